@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+// Paths and files. A backslash in a path is a separator, never part of a name, and results are written with '/'.
+// Whatever fails to read, write or remove throws a NimbException that names the file and the cause.
+
+/// The path with '/' for every separator and "." and ".." resolved; a trailing separator stays.
+/// Hand this, not the raw path, to any Qt file class.
+QString normalizedPath(const QString& path);
+
+QString includeTrailingPathDelimiter(const QString& path);
+
+/// The folder part, with its trailing separator.
+QString extractFilePath(const QString& path);
+QString extractFileName(const QString& path);
+/// The file name without its extension.
+QString extractFileNameOnly(const QString& path);
+/// The extension with its dot, or nothing.
+QString extractFileExt(const QString& path);
+
+bool fileExists(const QString& path);
+bool directoryExists(const QString& path);
+/// 0 for a missing file.
+qint64 fileSize(const QString& path);
+
+/// Appends the paths of the files directly in `folder` that match `mask` (all when it is empty), sorted by name.
+void findFiles(const QString& folder, const QString& mask, QStringList& found);
+/// The paths of all files below `folder`, sorted.
+QStringList findFilesRecursively(const QString& folder);
+
+void forceDirectories(const QString& path);
+
+QByteArray readFile(const QString& path);
+
+/// Creates the missing folders and replaces the file in one step: after a failure it is as it was.
+/// It does not wait for the disk, which suits the working folder.
+void writeFile(const QString& path, const QByteArray& content);
+
+/// As writeFile() for a file that the user keeps: synced before it takes the name, and its folder must exist.
+void writeFileDurably(const QString& path, const QByteArray& content);
+
+/// False, with nothing done, when the source is missing, or when the target exists and `overwrite` is off.
+bool copyFile(const QString& source, const QString& target, bool overwrite);
+
+/// False, with nothing done, when the source is missing. An existing target is replaced.
+bool renameFile(const QString& source, const QString& target);
+
+/// A missing file or folder is no failure.
+void deleteFile(const QString& path);
+void deleteTree(const QString& path);
+
+/// A new empty folder, with a trailing separator. All lie under one folder (mode 0700) that goes when the process
+/// ends. Safe from any thread.
+QString makeWorkingFolder();

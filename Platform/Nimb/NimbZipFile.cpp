@@ -1,0 +1,228 @@
+#include "NimbZipFile.h"
+
+#include "NimbException.h"
+#include "NimbFileUtils.h"
+
+#include <QDir>
+#include <QSet>
+
+#include <zip.h>
+
+#include <memory>
+
+namespace {
+
+constexpr zip_uint64_t kMaxEntrySize = zip_uint64_t{1} << 30;
+constexpr zip_uint64_t kMaxTotalSize = zip_uint64_t{4} << 30;
+constexpr zip_int64_t kMaxEntries = 100'000;
+constexpr zip_uint32_t kFileTypeMask = 0170000;
+constexpr zip_uint32_t kRegularFile = 0100000;
+constexpr zip_uint32_t kFolder = 0040000;
+constexpr char kZstdMagic[] = "\x28\xB5\x2F\xFD";
+
+using Archive = std::unique_ptr<zip_t, decltype(&zip_discard)>;
+using Source = std::unique_ptr<zip_source_t, decltype(&zip_source_free)>;
+
+NimbException failure(const QString& package, const QString& cause, int code = NimbException::kOrdinaryFailure)
+{
+    return NimbException(package + QStringLiteral(": ") + cause, code);
+}
+
+NimbException failure(const QString& package, zip_error_t* error)
+{
+    const int code = zip_error_code_zip(error);
+    if (code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD)
+        return failure(package, QStringLiteral("the password is missing or wrong"), NimbZipFile::kWrongPassword);
+    return failure(package, QStringLiteral("not a sound package: ") + QString::fromUtf8(zip_error_strerror(error)));
+}
+
+/// Opens an archive on memory. The archive and the returned source each hold a reference to the bytes' source.
+std::pair<Archive, Source> openInMemory(const QString& package, const QByteArray& bytes, int flags)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    const std::unique_ptr<zip_error_t, decltype(&zip_error_fini)> errorOwner(&error, zip_error_fini);
+    Source source(zip_source_buffer_create(bytes.constData(), bytes.size(), 0, &error), zip_source_free);
+    Archive archive(source ? zip_open_from_source(source.get(), flags, &error) : nullptr, zip_discard);
+    if (!archive)
+        throw failure(package, &error);
+    zip_source_keep(source.get());
+    return {std::move(archive), std::move(source)};
+}
+
+bool staysInside(const QString& name)
+{
+    const QStringList parts = name.split(u'/');
+    return !name.contains(u':') && !parts.contains(QString()) && !parts.contains(QStringLiteral(".")) &&
+           !parts.contains(QStringLiteral(".."));
+}
+
+/// A package opened for reading, whose list of entries has been checked.
+class Reader
+{
+public:
+    struct Entry
+    {
+        QString name;
+        zip_uint64_t index;
+        int size;
+    };
+
+    Reader(const QString& path, const QString& password)
+        : m_path(path), m_bytes(readFile(path)), m_password(password.toUtf8())
+    {
+        if (m_bytes.isEmpty())
+            throw failure(path, QStringLiteral("the file is empty"));
+        m_archive = openInMemory(path, m_bytes, ZIP_RDONLY | ZIP_CHECKCONS).first;
+        listEntries();
+    }
+
+    const QList<Entry>& entries() const { return m_entries; }
+
+    QByteArray read(const Entry& entry) const
+    {
+        const char* password = m_password.isEmpty() ? nullptr : m_password.constData();
+        const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(
+            zip_fopen_index_encrypted(m_archive.get(), entry.index, 0, password), zip_fclose);
+        if (!file)
+            throw failure(m_path, zip_get_error(m_archive.get()));
+
+        // The stated size is not trusted, and the checksum is only compared by the read that meets the end.
+        QByteArray content;
+        char chunk[1 << 16];
+        zip_int64_t count = 0;
+        while (content.size() <= entry.size && (count = zip_fread(file.get(), chunk, sizeof chunk)) > 0)
+            content.append(chunk, static_cast<int>(count));
+        if (count < 0)
+            throw failure(m_path, zip_file_get_error(file.get()));
+        if (content.size() != entry.size)
+            throw refusal(entry.name, "does not have its stated size");
+        return content;
+    }
+
+private:
+    NimbException refusal(const QString& name, const char* reason) const
+    {
+        return failure(m_path, QStringLiteral("the entry \"%1\" %2").arg(name.simplified(), QString::fromUtf8(reason)));
+    }
+
+    bool isFileOrFolder(zip_uint64_t index) const
+    {
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        zip_file_get_external_attributes(m_archive.get(), index, 0, &system, &attributes);
+        const zip_uint32_t type = (attributes >> 16) & kFileTypeMask;
+        return system != ZIP_OPSYS_UNIX || type == 0 || type == kRegularFile || type == kFolder;
+    }
+
+    void listEntries()
+    {
+        const zip_int64_t count = zip_get_num_entries(m_archive.get(), 0);
+        if (count > kMaxEntries)
+            throw failure(m_path, QStringLiteral("the package has too many entries"));
+        QSet<QString> seen;
+        zip_uint64_t total = 0;
+        for (zip_uint64_t index = 0; index < static_cast<zip_uint64_t>(count); ++index) {
+            zip_stat_t stat;
+            if (zip_stat_index(m_archive.get(), index, ZIP_FL_ENC_RAW, &stat) != 0)
+                throw failure(m_path, zip_get_error(m_archive.get()));
+            const QString name = QString::fromUtf8(stat.name).replace(u'\\', u'/');
+            const bool isFolder = name.endsWith(u'/');
+            if (!staysInside(isFolder ? name.chopped(1) : name))
+                throw refusal(name, "leaves the project folder");
+            if (!isFileOrFolder(index))
+                throw refusal(name, "is a link or a device");
+            if (seen.contains(name.toCaseFolded()))
+                throw refusal(name, "is there twice");
+            seen.insert(name.toCaseFolded());
+            if (stat.size > kMaxEntrySize || (total += stat.size) > kMaxTotalSize)
+                throw refusal(name, "unpacks to more than a project can hold");
+            if (!isFolder)
+                m_entries.append({name, index, static_cast<int>(stat.size)});
+        }
+    }
+
+    QString m_path;
+    QByteArray m_bytes;
+    QByteArray m_password;
+    Archive m_archive{nullptr, zip_discard};
+    QList<Entry> m_entries;
+};
+
+/// `content` must stay until the archive is closed.
+bool addEntry(zip_t* archive, const QString& name, const QByteArray& content, const QByteArray& password)
+{
+    zip_source_t* source = zip_source_buffer(archive, content.constData(), content.size(), 0);
+    const zip_int64_t index = source ? zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0) {
+        zip_source_free(source);
+        return false;
+    }
+    const zip_int32_t method = content.startsWith(kZstdMagic) ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+    return zip_set_file_compression(archive, index, method, 0) == 0 &&
+           (password.isEmpty() || zip_file_set_encryption(archive, index, ZIP_EM_AES_256, password.constData()) == 0);
+}
+
+QByteArray bytesOf(const QString& package, zip_source_t* source)
+{
+    zip_stat_t stat;
+    if (zip_source_stat(source, &stat) != 0 || zip_source_open(source) != 0)
+        throw failure(package, zip_source_error(source));
+    if (stat.size > kMaxEntrySize)
+        throw failure(package, QStringLiteral("the project is too large to pack"));
+    QByteArray bytes(static_cast<int>(stat.size), Qt::Uninitialized);
+    const zip_int64_t count = zip_source_read(source, bytes.data(), stat.size);
+    zip_source_close(source);
+    if (count != bytes.size())
+        throw failure(package, zip_source_error(source));
+    return bytes;
+}
+
+} // namespace
+
+void NimbZipFile::addFile(const QString& name, const QString& path)
+{
+    m_items.append({normalizedPath(name), path});
+}
+
+void NimbZipFile::addFolder(const QString& folder)
+{
+    const QDir base(normalizedPath(folder));
+    for (const QString& path : findFilesRecursively(base.absolutePath()))
+        addFile(base.relativeFilePath(path), path);
+}
+
+void NimbZipFile::saveToFile(const QString& path, const QString& password) const
+{
+    if (m_items.isEmpty())
+        throw failure(path, QStringLiteral("there is nothing to pack"));
+    const QByteArray nothing;
+    QList<QByteArray> contents;
+    auto [archive, source] = openInMemory(path, nothing, ZIP_TRUNCATE);
+    for (const Item& item : m_items) {
+        contents.append(readFile(item.path));
+        if (!addEntry(archive.get(), item.name, contents.last(), password.toUtf8()))
+            throw failure(path, zip_get_error(archive.get()));
+    }
+    if (zip_close(archive.get()) != 0)
+        throw failure(path, zip_get_error(archive.get()));
+    [[maybe_unused]] const zip_t* closed = archive.release();
+    writeFileDurably(path, bytesOf(path, source.get()));
+}
+
+void NimbZipFile::extract(const QString& path, const QString& folder, const QString& password)
+{
+    const Reader reader(path, password);
+    for (const Reader::Entry& entry : reader.entries())
+        writeFile(includeTrailingPathDelimiter(folder) + entry.name, reader.read(entry));
+}
+
+QByteArray NimbZipFile::readItem(const QString& path, const QString& name, const QString& password)
+{
+    const Reader reader(path, password);
+    for (const Reader::Entry& entry : reader.entries()) {
+        if (entry.name == name)
+            return reader.read(entry);
+    }
+    return {};
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+/// A zip package that is being put together. Failures are NimbExceptions that name the package.
+class NimbZipFile
+{
+public:
+    static constexpr int kWrongPassword = 1001; ///< the code of the failure when the password is missing or wrong
+
+    /// `name` is the entry's path in the package. The file is read when the package is saved.
+    void addFile(const QString& name, const QString& path);
+    /// Adds every file below `folder` under its path relative to it.
+    void addFolder(const QString& folder);
+
+    int count() const { return m_items.size(); }
+    QString itemName(int index) const { return m_items.at(index).name; }
+    void deleteItem(int index) { m_items.removeAt(index); }
+
+    /// Writes beside `path`, syncs and renames: after a failure an existing file is as it was.
+    /// A password makes the entries AES-256.
+    void saveToFile(const QString& path, const QString& password = {}) const;
+
+    /// Unpacks a package into `folder`. Entries that leave the folder, are links or repeat a name are refused before
+    /// anything is written, as is content beyond a sane size.
+    static void extract(const QString& path, const QString& folder, const QString& password = {});
+
+    /// The content of one entry, under the same checks; null when the package has no such entry.
+    static QByteArray readItem(const QString& path, const QString& name, const QString& password = {});
+
+private:
+    struct Item
+    {
+        QString name;
+        QString path;
+    };
+    QList<Item> m_items;
+};

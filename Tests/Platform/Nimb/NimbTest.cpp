@@ -1,0 +1,95 @@
+#include "NimbFileUtils.h"
+#include "NimbIniFile.h"
+#include "NimbStrUtils.h"
+#include "NimbZipFile.h"
+#include "TestSupport.h"
+
+using testing::HasSubstr;
+
+TEST(Numbers, ReadBackFromTheirText)
+{
+    for (const double value : {0.1 + 0.2, -1234567.89, 1e-9, 1e21, 123456789012345.67, 5e-324})
+        EXPECT_EQ(strToFloatDef(floatToStr(value), 0), value);
+    EXPECT_EQ(floatToStr(25000000), "25000000");
+}
+
+TEST(Paths, BackslashesAreSeparators)
+{
+    const QString folder = makeWorkingFolder();
+    writeFile(folder + "模型\\..\\子目录\\概况.ini", "x");
+    EXPECT_EQ(findFilesRecursively(folder), QStringList{folder + "子目录/概况.ini"});
+    EXPECT_EQ(extractFileNameOnly("a.b\\Quill_7.VELA"), "Quill_7");
+}
+
+TEST(Files, AMissingSourceIsSkippedButAFailedWriteThrows)
+{
+    const QString folder = makeWorkingFolder();
+    writeFile(folder + "a", "a");
+    writeFile(folder + "b", "b");
+    EXPECT_FALSE(copyFile(folder + "missing", folder + "b", true));
+    EXPECT_FALSE(copyFile(folder + "a", folder + "b", false));
+    EXPECT_EQ(readFile(folder + "b"), "b");
+    EXPECT_THROW(copyFile(folder + "a", folder + "b/c", true), NimbException);
+    EXPECT_THROW(renameFile(folder + "a", folder + "nowhere/c"), NimbException);
+}
+
+TEST(IniFile, KeepsOrderAndAwkwardValuesAndWritesWhenTheLockEnds)
+{
+    const QString path = makeWorkingFolder() + "Config.ini";
+    const QList<NimbIniFile::Entry> entries{{"Z", "一\n[二]=%0A"}, {"A", "1"}};
+    NimbIniFile ini(path);
+    {
+        const NimbIniUpdateLocker lock(&ini);
+        for (const auto& [key, value] : entries)
+            ini.writeString("Unit", key, value);
+        EXPECT_FALSE(fileExists(path));
+    }
+    EXPECT_EQ(NimbIniFile(path).readSectionValues("unit"), entries);
+}
+
+namespace {
+
+QString packageOf(const QStringList& names, const QString& password = {})
+{
+    const QString folder = makeWorkingFolder();
+    writeFile(folder + "content", "the figures");
+    NimbZipFile zip;
+    for (const QString& name : names)
+        zip.addFile(name, folder + "content");
+    zip.saveToFile(folder + "package", password);
+    return folder + "package";
+}
+
+} // namespace
+
+TEST(ZipFile, OpensOnlyWithItsPassword)
+{
+    const QString package = packageOf({"模型/土建.VELA"}, "口令");
+    const QString folder = makeWorkingFolder();
+    EXPECT_THAT(failureOf([&] { NimbZipFile::extract(package, folder); }), HasSubstr("password"));
+    EXPECT_THROW(NimbZipFile::extract(package, folder, "wrong"), NimbException);
+    NimbZipFile::extract(package, folder, "口令");
+    EXPECT_EQ(readFile(folder + "模型/土建.VELA"), "the figures");
+}
+
+TEST(ZipFile, RefusesHostileEntriesBeforeWritingAnything)
+{
+    const struct
+    {
+        QByteArray before, after;
+        const char* cause;
+    } cases[] = {
+        {"zzzz", "../x", "leaves"},
+        {"zzzz", "..\\x", "leaves"},
+        {"zzzz", "/tmp", "leaves"},
+        {"zzzz", "GOOD", "twice"},
+        {QByteArray("\0\0\xB6\x81", 4), QByteArray("\0\0\xB6\xA1", 4), "link"},
+    };
+    for (const auto& hostile : cases) {
+        const QString package = packageOf({"good", "zzzz"});
+        writeFile(package, readFile(package).replace(hostile.before, hostile.after));
+        const QString folder = makeWorkingFolder();
+        EXPECT_THAT(failureOf([&] { NimbZipFile::extract(package, folder + "inner"); }), HasSubstr(hostile.cause));
+        EXPECT_TRUE(findFilesRecursively(folder).isEmpty());
+    }
+}

@@ -1,0 +1,34 @@
+# Gives `target` every source below `folder`. Headers are included by their bare name, so each sub-folder that holds
+# one joins the include path; a target sees only its own headers and those of the targets that it links.
+function(tarn_add_sources target folder)
+    cmake_path(ABSOLUTE_PATH folder NORMALIZE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${folder}/*.h ${folder}/*.inc)
+    target_sources(${target} PRIVATE ${sources} ${headers})
+
+    set(folders "")
+    foreach(header IN LISTS headers)
+        cmake_path(GET header PARENT_PATH parent)
+        list(APPEND folders ${parent})
+    endforeach()
+    list(REMOVE_DUPLICATES folders)
+
+    # Headers under Private/ are for the library itself.
+    set(private ${folders})
+    list(FILTER private INCLUDE REGEX "/Private(/|$)")
+    list(FILTER folders EXCLUDE REGEX "/Private(/|$)")
+    list(FILTER headers EXCLUDE REGEX "/Private/")
+    target_include_directories(${target} PUBLIC ${folders} PRIVATE ${private})
+    set_target_properties(${target} PROPERTIES TARN_PUBLIC_HEADERS "${headers}")
+endfunction()
+
+# A library of the platform. They are shared: the host and the layer must see one working folder, one set of user
+# options and one message box.
+function(tarn_add_platform_library target folder)
+    add_library(${target} SHARED)
+    tarn_add_sources(${target} ${folder})
+    target_link_options(${target} PRIVATE $<$<NOT:$<BOOL:${TARN_SANITIZERS}>>:LINKER:--no-undefined>)
+    get_target_property(headers ${target} TARN_PUBLIC_HEADERS)
+    install(TARGETS ${target} LIBRARY DESTINATION lib)
+    install(FILES ${headers} DESTINATION include/tarn)
+endfunction()
