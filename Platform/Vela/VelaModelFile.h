@@ -1,0 +1,21 @@
+#pragma once
+
+#include "VelaModel.h"
+
+/// Model files: self-describing, versioned CBOR in a zstd frame with a checksum.
+/// Content that is damaged or makes no sense, and a file that cannot be read or written, are VelaExceptions; those
+/// about a file name it.
+class VelaModelFile
+{
+public:
+    static QByteArray toBytes(const VelaModel& model);
+    /// The model is in the normal mode and has no pending command.
+    static VelaModel fromBytes(const QByteArray& bytes);
+
+    /// Replaces the file in one step.
+    static void save(const VelaModel& model, const QString& path);
+    static VelaModel load(const QString& path);
+    /// Loads into a model without databases. After a failure it holds what was read up to there; the unread fields of
+    /// the row at which the load stopped are invalid.
+    static void loadInto(const VelaModel& model, const QString& path);
+};
