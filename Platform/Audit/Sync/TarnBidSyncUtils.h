@@ -1,0 +1,22 @@
+#pragma once
+
+#include "TarnTypes.h"
+
+/// Carries an audit unit into its bid.
+class TarnBidSyncUtils
+{
+public:
+    /// Both totals go to the node, the nodes above it and the bid's summary; then the unit's resources, cost indexes
+    /// and item counts. The two texts list, with commas, further fields of the unit's options and of its total row
+    /// that the node takes under the same names.
+    static void syncTarnModelToBidWithoutBidService(const VelaRecord& node, const VelaModel& unit,
+                                                    const QString& optionFields, const QString& summaryFields,
+                                                    QuillJobToBidType type, TarnProductType product);
+    /// Only what the framework's own sync of a plain unit leaves out: the submitted side.
+    static void syncTarnModelToBid(const VelaRecord& node, const VelaModel& unit, const QString& optionFields,
+                                   const QString& summaryFields);
+
+    /// The figures that the bid's analysis shows for a unit: both totals, up the tree.
+    static void syncDefMacroOfAnalyse(const VelaRecord& node, const VelaModel& unit);
+    static void sysBQItemsCountsInfo(const VelaRecord& node, const VelaModel& unit);
+};
