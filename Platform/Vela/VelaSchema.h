@@ -1,6 +1,7 @@
 #pragma once
 
-// Schemas change only while their model is in the schema mode. Rows that exist keep their values; a new field is null.
+// Fields, masters and second names change only while their model is in the schema mode; the other attributes at any
+// time. Rows that exist keep their values, and a new field is null.
 
 #include "VelaEvents.h"
 
@@ -28,6 +29,7 @@ public:
     void setDisplayName(const QString& name) const;
 
     /// What a new record starts with (for a formula field, its formula); for a calculated field, what it computes.
+    /// The record of a property table takes it at once, if its field is null.
     QString defaultExpr() const;
     void setDefaultExpr(const QString& expression) const;
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Expression.h"
+#include "Query.h"
+
+namespace vela {
+
+/// Parses each text once for a model. A failure names the table.
+std::shared_ptr<const Expression> parsed(const TableSchemaData& schema, const QString& text);
+
+/// On `record`, if there is one; throws when it cannot.
+Value evaluate(const TableSchemaData& schema, RecordData* record, const QString& text);
+Rows rowsPassing(TableData& table, const Node& filter, Take take);
+
+/// The plain value of a field of any kind but a nested table. A formula that cannot be evaluated gives its last value,
+/// and such a calculated field null; one that depends on itself throws.
+Value valueOf(RecordData& record, const FieldSchemaData& field);
+/// As valueOf(), but a cycle is no error either: for copying and saving.
+Value lastValueOf(RecordData& record, const FieldSchemaData& field);
+bool cannotEvaluate(RecordData& record, const FieldSchemaData& field);
+
+} // namespace vela

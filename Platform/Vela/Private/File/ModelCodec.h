@@ -1,0 +1,41 @@
+#pragma once
+
+// The CBOR inside a model file. Every bracket below is an array of known length.
+//
+//   model    = ["vela", version, [[name, expression]...], [database...]]
+//   database = [name, alias name, [table...]]
+//   table    = [name, namespace, kind, schema, rows]
+//   schema   = [second name, display name, [field...]]
+//   field    = [name, kind, type, flags, display name, default, master table, master database,
+//               [[value, caption]...], and for a nested table its schema]
+//   rows     = [next ID, row...]
+//   row      = [ID, presence..., value...]
+//
+// `presence` is one unsigned number for every 64 fields, with a bit for each that is not null; their values follow in
+// field order. A value has its field's type, or is [formula, last value or null], or the rows of a nested table.
+// A text is written once: from then on its number, counted from 0 in order of appearance, stands for it.
+
+#include "Data.h"
+
+namespace vela {
+
+inline constexpr char kFormatName[] = "vela";
+inline constexpr int kFormatVersion = 1;
+inline constexpr int kFieldsPerPresence = 64;
+inline constexpr int kFieldEntries = 9;
+inline constexpr size_t kMaxEncodedSize = size_t{1} << 30;
+
+/// The flags of a field, from the lowest bit up.
+inline constexpr bool FieldSchemaData::*kFieldFlags[] = {&FieldSchemaData::required, &FieldSchemaData::readOnly,
+                                                         &FieldSchemaData::trimmed, &FieldSchemaData::ownedByMaster};
+
+inline size_t presenceCount(const TableSchemaData& schema)
+{
+    return (schema.fields.size() + kFieldsPerPresence - 1) / kFieldsPerPresence;
+}
+
+QByteArray encodeModel(ModelData& model);
+/// Into a model without databases.
+void decodeModel(ModelData& model, const QByteArray& cbor);
+
+} // namespace vela
