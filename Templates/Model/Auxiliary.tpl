@@ -33,22 +33,22 @@ model Index
         int PrjBidNodeID
     table TradeTypeDict IndexTrade
         text Code Description
-        [dictionary] row {"Code": "JZ", "Description": "建筑工程"}
-        [dictionary] row {"Code": "AZ", "Description": "安装工程"}
+        row {"Code": "JZ", "Description": "建筑工程"}
+        row {"Code": "AZ", "Description": "安装工程"}
     table IndexFee
         text Code Description
-        [dictionary] row {"Code": "FBFXHJ", "Description": "分部分项合计"}
-        [dictionary] row {"Code": "CSXMHJ", "Description": "措施项目合计"}
-        [dictionary] row {"Code": "QTXMHJ", "Description": "其他项目合计"}
+        row {"Code": "FBFXHJ", "Description": "分部分项合计"}
+        row {"Code": "CSXMHJ", "Description": "措施项目合计"}
+        row {"Code": "QTXMHJ", "Description": "其他项目合计"}
     table EconomyIndex
         text Code Description Unit
-        [dictionary] row {"Code": "DFZJ", "Description": "单方造价", "Unit": "元/m2"}
+        row {"Code": "DFZJ", "Description": "单方造价", "Unit": "元/m2"}
     table QuantityIndex
         text Code Description Unit
-        [dictionary] row {"Code": "HNT", "Description": "混凝土含量", "Unit": "m3/m2"}
+        row {"Code": "HNT", "Description": "混凝土含量", "Unit": "m3/m2"}
     table ResourceIndex
         text Code Description Unit
-        [dictionary] row {"Code": "GJ", "Description": "钢筋用量", "Unit": "kg/m2"}
+        row {"Code": "GJ", "Description": "钢筋用量", "Unit": "kg/m2"}
     # The codes that count towards an index.
     table BQIndexDetail NormIndexDetail
         int QuantityIndexID

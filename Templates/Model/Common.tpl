@@ -5,7 +5,7 @@ group Options
     twins
     text ProjectName Region BQDBID NormDBSeriesID JobTplName
     # 1 bill pricing; 2 and 3 norm pricing.
-    [bill] int EstiType = 1
+    [!norm] int EstiType = 1
     [norm] int EstiType = 2
     [!old] enum BQEstiStyle
     enum TaxMethod 1:简易计税 2:一般计税 = 2

@@ -141,9 +141,9 @@ model Unit
         text BGColor FilterResourceCondition FBFXFilterCondition CSXMFilterCondition
         # The contract type belongs to the template, so that no copy from another unit can change it.
         [within] calculated int JS_HTType = 0
-        [outside] calculated int JS_HTType = 1
+        [settlement !within] calculated int JS_HTType = 1
         [within] bool JS_ResCanAdjust = true
-        [outside] bool JS_ResCanAdjust = false
+        [settlement !within] bool JS_ResCanAdjust = false
 
     table Resource
         audited

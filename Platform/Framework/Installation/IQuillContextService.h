@@ -18,6 +18,9 @@ public:
     virtual QString getDisplayID() const = 0;
     /// Put in front of an ident, it names a variant of that ident's template.
     virtual QString getQualifier() const = 0;
+    /// The classification of the same product for a unit of that `EstiType`. The one for norm pricing has a qualifier,
+    /// and takes an ident for its qualified variant where there is one; either answers for a qualified ident.
+    virtual IQuillClassificationConfig* forPricing(int estiType) = 0;
     virtual QStringList getBQDBIDs() const = 0;
     virtual QStringList getNormDBSeriesIDs() const = 0;
     /// Names of entries of the library registry.

@@ -16,7 +16,13 @@ public:
     static QString getSornCoreVelaPath(const QString& installPath, const QString& region);
     static QString getIndexCorePath(const QString& installPath, const QString& region);
 
-    /// The audit product's file under the region folder when it is there, else under the core folder.
+    /// The libraries of the registry are the folders directly below it.
+    static QString getLibrariesPath(const QString& installPath);
+
+    /// A product's file under the region folder when it is there, else under the core folder.
+    static QString findProductFile(const QString& installPath, const QString& product, const QString& region,
+                                   const QString& relativePath);
+    /// The same for the audit product.
     static QString findTarnFile(const QString& installPath, const QString& region, const QString& relativePath);
 };
 

@@ -1,0 +1,103 @@
+#include "NimbFileUtils.h"
+#include "QuillDescription.h"
+#include "TestProjects.h"
+
+#include <QJsonArray>
+
+using testing::HasSubstr;
+
+namespace {
+
+QJsonArray describedRows(const VelaModel& model, const QString& table)
+{
+    return QuillDescription::describeModel(model)[dbnBusinessDB].toObject()[table].toArray();
+}
+
+} // namespace
+
+TEST(ModelDescription, GivesBackValuesNullsFormulasNestedRowsAndOrder)
+{
+    const QJsonObject tables = json(R"json({
+        "FBFXBQItem": [
+            {"BQItemID": 7, "Description": " 平整\n场地 ", "Spec": "", "Rate": 0.1, "BQRateLocked": false,
+             "QuantityExpr": {"formula": "12*(4+6)", "value": 120}},
+            {"BQItemID": 0, "Amount": -1234567890.12, "QuantityExpr": {"formula": "JZMJ*2", "value": 8}},
+            {"BQItemID": 3, "BQItemTitleID": 0}],
+        "CSXMMeasureItem": [{"MeasureItemID": 1}],
+        "TradeSummary": [
+            {"TradeSummaryID": 1, "SummaryDetail": [{"SummaryID": 2, "Code": "甲"}, {"SummaryID": 1}]},
+            {"TradeSummaryID": 2, "SummaryDetail": [{"SummaryID": 1, "Code": "乙"}]}],
+        "Summary": []})json");
+
+    const VelaModel unit = plainModel(identBQEsti, tables);
+
+    for (const QString& table : tables.keys())
+        EXPECT_EQ(describedRows(unit, table), tables[table].toArray()) << table.toStdString();
+}
+
+TEST(ModelDescription, ChangesOnlyWhatItLists)
+{
+    const VelaModel unit = plainModel(identBQEsti, json(R"({
+        "Option": [{"Region": "上海", "TaxMethod": null}],
+        "OtherItem": [{"BaseAmount": 2.5}, {"OtherItemID": 4}, {}]})"));
+
+    EXPECT_EQ(optionsOf(unit).value(pfnRegion), "上海");
+    EXPECT_EQ(optionsOf(unit).value(pfnEstiByMarketRate), true);
+    EXPECT_EQ(businessTable(unit, ptnSummary).recordCount(), 1);
+    EXPECT_EQ(businessTable(unit, ptnOtherItem).findByID(5).value(pfnBaseAmount), 2.5);
+    EXPECT_EQ(businessTable(unit, ptnOtherItem).record(2).id(), 6);
+
+    const VelaModel again = plainModel(identBQEsti);
+    QuillDescription::fillModel(again, QuillDescription::describeModel(unit));
+    EXPECT_TRUE(optionsOf(again).isNull(pfnTaxMethod));
+}
+
+TEST(ModelDescription, SaysWhereItIsWrong)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"Nothing": []})", "unit.BusinessDB.Nothing: unknown table"},
+        {R"({"OtherItem": {}})", "OtherItem: expected an array of rows"},
+        {R"({"OtherItem": [{}, 3]})", "OtherItem[1]: expected an object"},
+        {R"({"OtherItem": [{"Colour": 1}]})", "OtherItem[0].Colour: unknown field"},
+        {R"({"OtherItem": [{"_SS_Amount": 1}]})", "OtherItem[0]._SS_Amount: unknown field"},
+        {R"({"OtherItem": [{"Amount": "12"}]})", "OtherItem[0].Amount: expected a number"},
+        {R"({"OtherItem": [{"Code": 12}]})", "Code: expected a text"},
+        {R"({"OtherItem": [{"IsVisible": 1}]})", "IsVisible: expected true or false"},
+        {R"({"OtherItem": [{"PID": 1.5}]})", "PID: expected an integer"},
+        {R"({"OtherItem": [{"OtherItemID": 4294967297}]})", "OtherItemID: expected an integer"},
+        {R"({"OtherItem": [{"BaseAmount": {"value": 1}}]})", R"(BaseAmount: expected {"formula")"},
+        {R"({"OtherItem": [{"Amount": 1, "amount": 2}]})", "the field is listed twice"},
+        {R"({"OtherItem": [{"OtherItemID": 1}, {"OtherItemID": 1}]})", "OtherItem[1]: repeated ID 1"},
+        {R"({"OtherItem": [{}, {"OtherItemID": 2147483647}]})", "no IDs are left"},
+        {R"({"OtherItem": [{"OtherItemID": 1, "PID": 1}]})", "OtherItem[0]: PID cycle"},
+        {R"({"OtherItem": [{"OtherItemID": 1, "PID": 2}, {"OtherItemID": 2, "PID": 3}, {"OtherItemID": 3, "PID": 2}]})",
+         "OtherItem[1]: PID cycle"},
+        {R"({"TradeSummary": [{"SummaryDetail": [{"X": 1}]}]})", "TradeSummary[0].SummaryDetail[0].X: unknown field"},
+        {R"({"Option": [{}, {}]})", "Option: the table has one record only"},
+        {R"({"FBFXBQItem": [], "FBFX:BQItem": []})", "the table is listed twice"},
+    };
+    for (const auto& [tables, message] : cases) {
+        const VelaModel unit = plainModel(identBQEsti);
+        const QJsonObject description{{dbnBusinessDB, json(tables)}};
+        EXPECT_THAT(failureOf([&] { QuillDescription::fillModel(unit, description, "unit"); }), HasSubstr(message));
+    }
+    EXPECT_EQ(failureOf([&] { QuillDescription::fillModel(plainModel(identBQEsti), json(R"({"AuditingDB": {}})")); }),
+              "AuditingDB: unknown database");
+}
+
+TEST(ModelDescription, NamesTheLineOfBadJson)
+{
+    const QString file = makeWorkingFolder() + "坏.json";
+    writeFile(file, "{\n\"bid\": {,}\n}");
+    EXPECT_THAT(failureOf([&] { QuillDescription::read(file); }), HasSubstr("坏.json: line 2: "));
+}
+
+TEST(ModelDescription, TakesAHundredThousandRowsInOneChain)
+{
+    constexpr int kRows = 100'000;
+    QJsonArray rows;
+    for (int id = 1; id <= kRows; ++id)
+        rows.append(QJsonObject{{pfnNormItemID, id}, {pfnPID, id + 1}, {pfnAmount, id / 4.0}});
+
+    EXPECT_EQ(describedRows(plainModel(identBQEsti, {{ptnFBFXNormItem, rows}}), ptnFBFXNormItem), rows);
+}
