@@ -18,6 +18,11 @@ public:
     static void removeDirectory(const QString& path);
 };
 
+/// "YS", "BE" or "JS".
+QString moduleCode(QuillModule module);
+/// Without regard to case; nothing for a text that is no module's code.
+std::optional<QuillModule> moduleOfCode(const QString& code);
+
 /// What a project file's extension says.
 struct QuillFileKind
 {

@@ -56,10 +56,11 @@ protected:
 private:
     class FileInfo;
 
-    bool openBid();
+    bool openBid(const QString& project);
     void forgetBid();
     std::vector<std::unique_ptr<FileInfo>>& files();
     std::vector<FileInfo*> filesOf(NodeType type);
+    FileInfo* findFile(int nodeID);
     FileInfo* registerFile(NodeType type, int nodeID);
 
     QuillBidOpenEvent m_onBidOpen;
