@@ -77,14 +77,15 @@ bool QuillBaseBidDataProvider::loadFromPath(const QString& path)
 
 bool QuillBaseBidDataProvider::openBid(const QString& project)
 {
+    const QuillBidOpenEvent onMissingFile = std::exchange(m_onBidOpen, {});
     if (!fileExists(getBidFile()))
         return false;
     const VelaTable nodes = businessTable(getReadOnlyBidModel(), ptnBidNode);
     checkTree(nodes, project);
     files();
     for (const VelaRecord& node : nodes.records()) {
-        if (m_onBidOpen && nodeType(node) == NodeType::Unit && !checkJobFileExist(node))
-            m_onBidOpen(node);
+        if (onMissingFile && nodeType(node) == NodeType::Unit && !checkJobFileExist(node))
+            onMissingFile(node);
     }
     return true;
 }

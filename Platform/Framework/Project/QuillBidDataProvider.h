@@ -20,6 +20,7 @@ public:
     virtual QString getQuillFilesPath() { return {}; }
     virtual QString getQuillBidFilePath() { return {}; }
 
+    /// For the next load only.
     void setOnBidOpenEvent(QuillBidOpenEvent event) { m_onBidOpen = std::move(event); }
 
     void setWorkPath(const QString& path) override;
