@@ -4,6 +4,8 @@
 
 #include "QuillTypes.h"
 
+#include <functional>
+
 class QuillShareJobInfoUtils
 {
 public:
@@ -18,9 +20,11 @@ public:
 class QuillShareBidSyncUtils
 {
 public:
-    /// Makes or updates the row of the bid's summary that stands for a unit or single item directly under the root.
-    /// Other nodes have none.
+    /// Makes or updates the row of the bid's summary that stands for a node directly under the root. Other nodes have
+    /// none, nor has a building's editor unit: the total row adds those itself.
     static void syncSummaryTable(const VelaRecord& node);
+    /// Lets a summary row stand for a node: with its ID, its amount and the first free cost code.
+    static void linkSummaryRow(const VelaRecord& row, const VelaRecord& node);
 };
 
 class QuillBidSyncUtils
@@ -43,13 +47,16 @@ public:
 class QuillBidResUtils
 {
 public:
-    /// Replaces the unit's rows there by its present resources.
-    static void syncJobResourceToBid(const VelaModel& bid, const VelaModel& unit, int nodeID);
+    /// Brings the unit's rows there in step with its present resources, but for those that `isLeftOut`.
+    static void syncJobResourceToBid(const VelaModel& bid, const VelaModel& unit, int nodeID,
+                                     const std::function<bool(const VelaRecord&)>& isLeftOut = {});
     /// Brings the copy of one resource in step, making it when it is missing.
     static void syncResourceToBid(const VelaModel& bid, const VelaRecord& resource, int nodeID);
     /// The bid's copy of a unit's resource; empty when it has none.
     static VelaRecord findBidResource(const VelaModel& bid, int nodeID, int jobResID);
     static void clearJobResFromBid(const VelaModel& bid, int nodeID);
+    /// Orders the rows by unit and deals their IDs out anew, so nothing may point at them yet.
+    static void orderByUnit(const VelaModel& bid);
 };
 
 class QuillResourceUtils
