@@ -57,3 +57,11 @@ QJsonObject sample(const QString& name)
 {
     return QuillDescription::read(QStringLiteral(TARN_SAMPLES_DIR "/%1.json").arg(name));
 }
+
+QString packed(const QJsonObject& description, const QString& fileName, QuillModule module)
+{
+    TestContext context;
+    const QString file = makeWorkingFolder() + fileName;
+    QuillDescription::pack(description, file, module, &context);
+    return file;
+}

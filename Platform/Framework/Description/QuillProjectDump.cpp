@@ -1,0 +1,97 @@
+#include "IQuillDataProvider.h"
+#include "NimbZipFile.h"
+#include "QuillDescription.h"
+#include "QuillDescriptionKeys.h"
+#include "QuillException.h"
+#include "VelaModelFile.h"
+
+namespace {
+
+namespace Key = DescriptionKey;
+
+void addModel(QJsonObject& description, const QString& key, const QString& file)
+{
+    if (fileExists(file))
+        description.insert(key, QuillDescription::describeModel(VelaModelFile::load(file)));
+}
+
+QJsonObject describeUnits(const QuillProjectFolder& folder, const VelaModel& bid)
+{
+    QJsonObject units;
+    for (const VelaRecord& node : businessTable(bid, ptnBidNode).records()) {
+        if (ownsModelFile(nodeType(node)))
+            addModel(units, QString::number(node.id()),
+                     folder.models + getNodeModelFileName(nodeType(node), node.id()));
+    }
+    return units;
+}
+
+QJsonObject describeProject(const QuillProjectFolder& folder)
+{
+    QJsonObject project;
+    if (fileExists(folder.models + CBidFile)) {
+        const VelaModel bid = VelaModelFile::load(folder.models + CBidFile);
+        project.insert(Key::Bid, QuillDescription::describeModel(bid));
+        project.insert(Key::Units, describeUnits(folder, bid));
+    } else {
+        addModel(project, Key::Unit, folder.models + CJobFileName);
+    }
+    addModel(project, Key::FuncData, folder.models + CFuncDataFileName);
+    addModel(project, Key::Config, folder.models + CConfigFileName);
+    addModel(project, Key::Index, folder.indexFile());
+    addModel(project, Key::Basis, folder.basisFile());
+    return project;
+}
+
+/// Its unit files carry the node IDs of the audit project, so its own bid says nothing about them.
+QJsonObject describeOldBidEditor(const QuillProjectFolder& folder)
+{
+    QJsonObject units;
+    for (const QString& pattern : {CBDSFileName, CQuillFileName}) {
+        QStringList files;
+        findFiles(folder.models, pattern.arg('*'), files);
+        for (const QString& file : files)
+            addModel(units, extractFileNameOnly(file).section('_', 1), file);
+    }
+    QJsonObject editor{{Key::Units, units}};
+    addModel(editor, Key::Bid, folder.models + CBidFile);
+    addModel(editor, Key::FuncData, folder.models + CFuncDataFileName);
+    addModel(editor, Key::Config, folder.models + CConfigFileName);
+    return editor;
+}
+
+QJsonObject describeFolder(const QuillProjectFolder& folder)
+{
+    QJsonObject project = describeProject(folder);
+    const bool isStandAlone = project.contains(Key::Unit);
+    if (!isStandAlone && !project.contains(Key::Bid))
+        throw QuillException("it holds no project");
+
+    const QuillProjectFolder oldEditor = folder.oldEditor(isStandAlone);
+    if (directoryExists(folder.editor().models))
+        project.insert(Key::Editor, describeProject(folder.editor()));
+    else if (directoryExists(oldEditor.models))
+        project.insert(Key::Editor, isStandAlone ? describeProject(oldEditor) : describeOldBidEditor(oldEditor));
+
+    if (const QString region = QuillProjectOverview::read(folder.root).region; !region.isEmpty())
+        project.insert(Key::Region, region);
+    return project;
+}
+
+} // namespace
+
+QJsonObject QuillDescription::dump(const QString& file, const QString& password)
+{
+    if (!QuillFileExtUtils::kindOf(file))
+        throw QuillException(file + ": the extension is not that of a project file");
+
+    const QString folder = makeWorkingFolder();
+    NimbZipFile::extract(file, folder, password);
+    try {
+        const QJsonObject description = describeFolder(QuillProjectFolder(folder));
+        deleteTree(folder);
+        return description;
+    } catch (...) {
+        throw QuillException(file + ": " + currentFailureText().remove(folder));
+    }
+}
