@@ -149,6 +149,13 @@ void writeFile(const QString& path, const QByteArray& content)
     file.setAutoRemove(false);
 }
 
+void appendToFile(const QString& path, const QByteArray& content)
+{
+    QFile file(normalizedPath(path));
+    if (!file.open(QIODevice::Append) || file.write(content) != content.size() || !file.flush())
+        throw failure(path, "cannot write", file.errorString());
+}
+
 void writeFileDurably(const QString& path, const QByteArray& content)
 {
     QSaveFile file(normalizedPath(path));

@@ -38,6 +38,9 @@ QByteArray readFile(const QString& path);
 /// It does not wait for the disk, which suits the working folder.
 void writeFile(const QString& path, const QByteArray& content);
 
+/// Creates the file when it is missing; its folder must exist.
+void appendToFile(const QString& path, const QByteArray& content);
+
 /// As writeFile() for a file that the user keeps: synced before it takes the name, and its folder must exist.
 void writeFileDurably(const QString& path, const QByteArray& content);
 
