@@ -57,6 +57,13 @@ bool staysInside(const QString& name)
            !parts.contains(QStringLiteral(".."));
 }
 
+/// Asked beforehand, because libzip 1.7 leaks when it finds this out itself.
+bool isReadable(const zip_stat_t& stat)
+{
+    return zip_compression_method_supported(stat.comp_method, 0) != 0 &&
+           zip_encryption_method_supported(stat.encryption_method, 0) != 0;
+}
+
 /// A package opened for reading, whose list of entries has been checked.
 class Reader
 {
@@ -132,6 +139,8 @@ private:
                 throw refusal(name, "leaves the project folder");
             if (!isFileOrFolder(index))
                 throw refusal(name, "is a link or a device");
+            if (!isReadable(stat))
+                throw refusal(name, "is packed or encrypted in an unknown way");
             if (seen.contains(name.toCaseFolded()))
                 throw refusal(name, "is there twice");
             seen.insert(name.toCaseFolded());

@@ -107,6 +107,19 @@ TEST_F(VelaExpression, FormulaFollowsTheModelAndKeepsItsLastValue)
     EXPECT_EQ(parent.expression("Quantity"), "0.1");
 }
 
+TEST_F(VelaExpression, ConstantFormulaIsStillSoundOrBrokenInACopy)
+{
+    parent.setExpression("Quantity", "1 / 0");
+    child.setExpression("Quantity", "1 / 4", 9);
+    const SmallModel other;
+    other.items.appendFrom(items);
+    for (const VelaTable& copy : {other.items, model.clone().findTable("Business", "FBFXItem")}) {
+        EXPECT_TRUE(copy.record(0).isInvalid("Quantity"));
+        EXPECT_EQ(copy.record(0).asFloat("Quantity"), 2);
+        EXPECT_EQ(copy.record(1).asFloat("Quantity"), 0.25);
+    }
+}
+
 TEST_F(VelaExpression, CycleThrowsOnReadingButIsSaved)
 {
     for (const char* formula : {"Amount + 1", "FBFXItem.Quantity.SUM", "Loop"}) {

@@ -94,9 +94,11 @@ Value copiedCell(const FieldSchemaData& to, RecordData& source, const FieldSchem
     if (!cell.isFormula())
         return fitted(to, cell);
     Value last = fitted(to, lastValueOf(source, from));
-    if (to.isFormula())
-        return Value::ofFormula(cell.formula().text, std::move(last));
-    return last;
+    if (!to.isFormula())
+        return last;
+    Value copy = Value::ofFormula(cell.formula().text, std::move(last));
+    copy.formula().settled = cell.formula().isConstant() && to.type == from.type && to.trimmed == from.trimmed;
+    return copy;
 }
 
 void replaceNested(Edit& edit, RecordData& target, FieldSchemaData& to, const TableData* source)
@@ -136,7 +138,7 @@ void assignFields(Edit& edit, RecordData& target, RecordData& source)
     }
 
     if (!target.stands())
-        target.cells.reserve(target.cells.size() + writes.size());
+        target.cells.makeRoomFor(writes.size());
     for (PendingWrite& write : writes)
         edit.write(target, *write.field, std::move(write.value));
     for (const auto& [to, rows] : nested)
@@ -226,7 +228,7 @@ void copyByPlan(Edit& edit, RecordData& target, RecordData& source, const VelaCo
         writes.append({&to, plannedValue(to, source, from, cell, move.what)});
         written.add(to.slot);
     }
-    target.cells.reserve(target.cells.size() + writes.size());
+    target.cells.makeRoomFor(writes.size());
     for (PendingWrite& write : writes)
         writeField(edit, target, *write.field, std::move(write.value));
 }

@@ -62,7 +62,11 @@ std::shared_ptr<const Expression> parsedOnce(ModelData& model, const QString& te
         return expression;
     if (known.size() == kMaxParsedTexts)
         known.clear();
-    return *known.insert(text, std::make_shared<const Expression>(parseExpression(text)));
+    auto expression = std::make_shared<const Expression>(parseExpression(text));
+    // Each row has its own quantity sum, which is worked out once and would only crowd the others out.
+    if (!expression->constant)
+        known.insert(text, expression);
+    return expression;
 }
 
 /// Throws when the formula cannot be evaluated.

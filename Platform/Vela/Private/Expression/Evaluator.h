@@ -5,7 +5,7 @@
 
 namespace vela {
 
-/// Parses each text once for a model. A failure names the table.
+/// A text that reads the model is parsed once for it. A failure names the table.
 std::shared_ptr<const Expression> parsed(const TableSchemaData& schema, const QString& text);
 
 /// On `record`, if there is one; throws when it cannot.

@@ -12,7 +12,8 @@
 //   row      = [ID, presence..., value...]
 //
 // `presence` is one unsigned number for every 64 fields, with a bit for each that is not null; their values follow in
-// field order. A value has its field's type, or is [formula, last value or null], or the rows of a nested table.
+// field order. A value has its field's type, or is the rows of a nested table, or is [formula, last value or null];
+// that has `true` as a third entry when the formula is constant, and so need not be worked out again.
 // A text is written once: from then on its number, counted from 0 in order of appearance, stands for it.
 
 #include "Data.h"

@@ -152,8 +152,10 @@ private:
         enterArray();
         QString text = readText();
         Value last = m_reader.isNull() ? passing(Value()) : readPlain(field);
+        Value value = Value::ofFormula(std::move(text), std::move(last));
+        value.formula().settled = m_reader.isTrue() && passing(true);
         leaveArray();
-        return Value::ofFormula(std::move(text), std::move(last));
+        return value;
     }
 
     Value readPlain(const FieldSchemaData& field)

@@ -17,18 +17,71 @@ public:
     Sink() { open(WriteOnly | Unbuffered); }
 
     bool isSequential() const override { return true; }
-    const std::string& bytes() const { return m_bytes; }
+    const QByteArray& bytes() const { return m_bytes; }
+    bool overflowed() const { return m_overflowed; }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override
     {
-        m_bytes.append(data, size);
+        m_overflowed |= static_cast<size_t>(m_bytes.size() + size) > kMaxEncodedSize;
+        if (!m_overflowed)
+            m_bytes.append(data, static_cast<int>(size));
         return size;
     }
 
 private:
-    std::string m_bytes;
+    QByteArray m_bytes;
+    bool m_overflowed = false;
+};
+
+/// Numbers texts in order of appearance. A flat table, since a large model has a million texts and a node for each
+/// would cost more than all the rest of the saving.
+class TextNumbers
+{
+public:
+    /// Nothing for a text that is new, and has its number from now on.
+    std::optional<int> numberOf(const QString& text)
+    {
+        // With a seed, Qt uses the processor's CRC instruction.
+        const uint hash = qHash(text, 1);
+        size_t i = hash & mask();
+        for (; m_entries[i].number != kFree; i = (i + 1) & mask()) {
+            if (m_entries[i].hash == hash && m_texts[m_entries[i].number] == text)
+                return m_entries[i].number;
+        }
+        m_entries[i] = {hash, static_cast<int>(m_texts.size())};
+        m_texts.push_back(text);
+        if (m_texts.size() * 2 > m_entries.size())
+            grow();
+        return std::nullopt;
+    }
+
+private:
+    static constexpr int kFree = -1;
+
+    struct Entry
+    {
+        uint hash = 0;
+        int number = kFree;
+    };
+
+    size_t mask() const { return m_entries.size() - 1; }
+
+    void grow()
+    {
+        for (const Entry& entry : std::exchange(m_entries, std::vector<Entry>(m_entries.size() * 4))) {
+            if (entry.number == kFree)
+                continue;
+            size_t i = entry.hash & mask();
+            while (m_entries[i].number != kFree)
+                i = (i + 1) & mask();
+            m_entries[i] = entry;
+        }
+    }
+
+    std::vector<Entry> m_entries = std::vector<Entry>(256);
+    std::vector<QString> m_texts;
 };
 
 class Encoder
@@ -155,13 +208,21 @@ private:
         if (field.nested) {
             writeRows(*cell.table());
         } else if (cell.isFormula()) {
-            m_writer.startArray(2);
-            writeText(cell.formula().text);
-            writePlain(lastValueOf(record, field));
-            m_writer.endArray();
+            const Formula& formula = cell.formula();
+            writeFormula(formula, lastValueOf(record, field));
         } else {
             writePlain(cell);
         }
+    }
+
+    void writeFormula(const Formula& formula, const Value& last)
+    {
+        m_writer.startArray(formula.isConstant() ? 3 : 2);
+        writeText(formula.text);
+        writePlain(last);
+        if (formula.isConstant())
+            m_writer.append(true);
+        m_writer.endArray();
     }
 
     void writePlain(const Value& value)
@@ -182,15 +243,14 @@ private:
 
     void writeText(const QString& text)
     {
-        const auto [entry, isFirst] = m_textNumbers.try_emplace(text, static_cast<int>(m_textNumbers.size()));
-        if (isFirst)
-            m_writer.append(QStringView(text));
+        if (const std::optional<int> number = m_textNumbers.numberOf(text))
+            m_writer.append(*number);
         else
-            m_writer.append(entry->second);
+            m_writer.append(QStringView(text));
     }
 
     QCborStreamWriter m_writer;
-    std::unordered_map<QString, int> m_textNumbers;
+    TextNumbers m_textNumbers;
 };
 
 } // namespace
@@ -199,9 +259,9 @@ QByteArray encodeModel(ModelData& model)
 {
     Sink sink;
     Encoder(sink).writeModel(model);
-    if (sink.bytes().size() > kMaxEncodedSize)
+    if (sink.overflowed())
         fail(QStringLiteral("the model is too large for a file"));
-    return QByteArray::fromStdString(sink.bytes());
+    return sink.bytes();
 }
 
 } // namespace vela

@@ -36,6 +36,14 @@ public:
     size_t size() const { return m_cells.size(); }
     void reserve(size_t count) { m_cells.reserve(count); }
 
+    /// Grows by less than a vector would, since there are many records and most get few more values.
+    void makeRoomFor(size_t more)
+    {
+        constexpr size_t kSpare = 4;
+        if (size() + more > m_cells.capacity())
+            m_cells.reserve(size() + std::max(more, size() / 2) + kSpare);
+    }
+
     /// Nullptr for a null.
     const Value* find(int slot) const
     {
@@ -58,7 +66,9 @@ public:
         const auto cell = beyond ? m_cells.end() : std::ranges::lower_bound(m_cells, slot, {}, &Cell::slot);
         if (beyond || cell->slot != slot) {
             if (!value.isNull()) {
-                m_cells.emplace(cell, slot, std::move(value));
+                const auto offset = cell - m_cells.begin();
+                makeRoomFor(1);
+                m_cells.emplace(m_cells.begin() + offset, slot, std::move(value));
                 m_filter.add(slot);
             }
             return {};

@@ -115,6 +115,9 @@ struct Formula
     bool settled = false; ///< constant or malformed: no change to the model can alter the outcome
     bool invalid = false;
     bool evaluating = false;
+
+    /// Known to give `last` in any model.
+    bool isConstant() const { return settled && !invalid; }
 };
 
 /// The type of the values that a field of `type` holds.

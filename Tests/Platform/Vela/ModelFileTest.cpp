@@ -1,0 +1,91 @@
+#include "ModelFrames.h"
+#include "NimbFileUtils.h"
+#include "SmallModel.h"
+
+using testing::HasSubstr;
+
+namespace {
+
+struct VelaFiles : testing::Test, SmallModel
+{
+    VelaFiles()
+    {
+        add(items, {{"ItemID", 9}, {"Code", code}, {"Type", INT_MIN}, {"Rate", 0.1 + 0.2}, {"Done", false}});
+        const VelaRecord item = add(items, {{"ItemID", 0}, {"PID", 9}, {"Code", ""}});
+        item.setExpression("Quantity", "Total * 2");
+        add(item.asTable("Notes"), {{"Rate", 4}});
+        add(audit, {{"ItemID", 0}, {"Code", code}});
+        model.setVariable("Total", "1.25");
+    }
+
+    const QString code = QString(QChar::ByteOrderMark) + "平整场地😀" + QChar(0) + "x";
+    const QString path = makeWorkingFolder() + "单位.VELA";
+};
+
+TEST_F(VelaFiles, KeepSchemasValuesNullsAndOrder)
+{
+    const VelaFieldSchema type = items.schema().findFieldSchema("Type");
+    type.setCaptions({{1, "清单"}});
+    type.setReadOnly(true);
+    VelaModelFile::save(model, path);
+    const VelaModel loaded = VelaModelFile::load(path);
+
+    const VelaTable table = loaded.findTable("Business", "FBFX:Item");
+    EXPECT_EQ(idsOf(table.records()), (Ids{9, 0}));
+    for (const VelaRecord& item : items.records()) {
+        for (const char* field : {"PID", "Code", "Type", "Done", "Rate", "Quantity", "Amount"})
+            EXPECT_EQ(table.findByID(item.id()).expression(field), item.expression(field)) << field;
+    }
+    EXPECT_EQ(table.record(1).asFloat("Quantity"), 2.5);
+    EXPECT_EQ(table.record(1).asTable("Notes").record(0).asFloat("Rate"), 4);
+    EXPECT_EQ(table.schema().findFieldSchema("Type").captions().at(0).caption, "清单");
+    EXPECT_TRUE(table.schema().findFieldSchema("Type").isReadOnly());
+    EXPECT_FALSE(loaded.fetchCommand());
+    EXPECT_EQ(VelaModelFile::toBytes(loaded), readFile(path));
+
+    table.record(0).Delete();
+    EXPECT_EQ(loaded.findTable("Auditing", "FBFXItem").recordCount(), 0);
+}
+
+TEST_F(VelaFiles, AnyCutOrFlippedBitGivesAnErrorOrTheSameContent)
+{
+    const QByteArray sound = VelaModelFile::toBytes(model);
+    for (int size = 0; size < sound.size(); ++size)
+        refusalOf([&] { VelaModelFile::fromBytes(sound.left(size)); });
+    for (int bit = 0; bit < sound.size() * 8; ++bit) {
+        QByteArray damaged = sound;
+        damaged[bit / 8] = static_cast<char>(sound[bit / 8] ^ 1 << bit % 8);
+        VelaModel loaded;
+        try {
+            loaded = VelaModelFile::fromBytes(damaged);
+        } catch (const VelaException&) {
+            continue;
+        }
+        EXPECT_EQ(VelaModelFile::toBytes(loaded), sound) << bit;
+    }
+}
+
+TEST_F(VelaFiles, FailuresNameTheFile)
+{
+    EXPECT_THAT(refusalOf([&] { VelaModelFile::load(path); }), HasSubstr("单位.VELA"));
+    writeFile(path, "plain text");
+    EXPECT_THAT(refusalOf([&] { VelaModelFile::load(path); }), HasSubstr("单位.VELA: it is no model file"));
+    EXPECT_THAT(refusalOf([&] { VelaModelFile::save(model, path + "/below"); }), HasSubstr("单位.VELA"));
+}
+
+TEST_F(VelaFiles, FailedLoadKeepsWhatWasRead)
+{
+    add(items, {{"Code", "last"}, {"Rate", 1.5}});
+    const QByteArray content = unframed(VelaModelFile::toBytes(model));
+    writeFile(path, framed(content.left(content.indexOf("last") + 4)));
+
+    const VelaModel partial = VelaModel::create();
+    EXPECT_THAT(refusalOf([&] { VelaModelFile::loadInto(partial, path); }), HasSubstr("damaged"));
+    const VelaTable table = partial.findTable("Business", "FBFXItem");
+    ASSERT_EQ(table.recordCount(), 3);
+    EXPECT_FALSE(table.record(1).isInvalid("Rate"));
+    EXPECT_FALSE(table.record(2).isInvalid("PID"));
+    EXPECT_TRUE(table.record(2).isInvalid("Rate"));
+}
+
+} // namespace
