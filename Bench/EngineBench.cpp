@@ -123,8 +123,10 @@ void saveAndLoad(benchmark::State& state)
         VelaModelFile::save(table.model(), folder + "rows.VELA");
         const VelaModel loaded = VelaModelFile::load(folder + "rows.VELA");
         const qint64 milliseconds = timer.restart();
-        if (!importRows() || !importRows())
-            return state.SkipWithError("sqlite3 failed");
+        for (int imports = 0; imports < 2; ++imports) {
+            if (!importRows())
+                return state.SkipWithError("sqlite3 failed");
+        }
         theirs += timer.elapsed();
         ours += milliseconds;
         state.SetIterationTime(milliseconds / 1e3);

@@ -211,7 +211,7 @@ Value lookUp(const Node& node, const Context& context)
     const QPair<const TableData*, QString> key(&table, node.source);
     if (const auto known = state.lookups.constFind(key); known != state.lookups.constEnd())
         return *known;
-    const Value result = lookUpAfresh(node, table);
+    Value result = lookUpAfresh(node, table);
     state.lookups.insert(key, result);
     return result;
 }
