@@ -8,6 +8,9 @@ class TarnAuditingDBUtils
 public:
     /// Empty when there is none, unless `create` asks for one to be made.
     static VelaRecord getAudiRecByBusRec(const VelaRecord& business, bool create);
+    /// Makes the audit row, or brings it in step with the row's twins; in a within-contract unit its contract values
+    /// too. Empty for a table that has no audit table.
+    static VelaRecord refreshAudiRec(const VelaRecord& business);
 
     /// Gives every business row of the model that lacks an audit row one, filled from its twins.
     static void dealAuditingDBData(const VelaModel& model, bool isBid);
@@ -27,13 +30,17 @@ public:
     /// kWithinContract for a within-contract unit of a settlement audit, another value for every other model.
     static int getjobJSHTType(const VelaModel& unit);
     static void clearAuditingHTData(const VelaModel& unit);
-    /// Without `overwrite` only the contract values that are null are filled.
+    /// The contract values start as the submitted ones; an audited-out row has none. Without `overwrite` only those
+    /// that are null are filled.
     static void dealAuditingDBHTData(const VelaRecord& business, const VelaRecord& audit, bool overwrite);
 };
 
 class TarnResourceUtils
 {
 public:
+    /// No editor hands this ID out, so the placeholder is still known after a copy through a plain template.
+    static constexpr int kEmptyResID = -1;
+
     /// The placeholder resource that audited-out material details point at; made when it is missing.
     /// Empty for a database without resources.
     static VelaRecord findEmptyRecord(const VelaDatabase& business);
