@@ -1,0 +1,82 @@
+#include "TarnContrastAuditModelBuilder.h"
+
+#include "IQuillContextService.h"
+#include "ITarnNewJobService.h"
+#include "QuillVelaUtils.h"
+#include "TarnAuditingDBUtils.h"
+#include "TarnModelBuilder.h"
+#include "TarnUtils.h"
+#include "VelaScopes.h"
+
+namespace {
+
+const QStringList kDetailTables = {ptnProvisionalAmountDetail,    ptnProjectProvisionalResDetail,
+                                   ptnVisaAndCompensationSummary, ptnMaterialTestDetail,
+                                   ptnAudiBudgetSubLettingDetail, ptnAudiMaterialStorageDetail,
+                                   ptnProjectQualityDetail,       ptnProjectOtherCostDetail,
+                                   ptnBIMConstructionDetail,      ptnEstimateRangeDisparityDetail};
+
+} // namespace
+
+void execContrastAuditModelBuilder(VelaModel approved, VelaModel& submitted, IQuillContextService* context,
+                                   ITarnNewJobService* hookHost, TarnProductType product, const QString& submittedPath)
+{
+    TarnContrastAuditModelBuilder(context, hookHost, product).buildContrastModel(approved, submitted, submittedPath);
+}
+
+void TarnContrastAuditModelBuilder::buildContrastModel(const VelaModel& approved, VelaModel& submitted,
+                                                       const QString& submittedPath)
+{
+    if (!submitted)
+        submitted = QuillShareVelaUtils::loadVelaModel(submittedPath, kLoadSource);
+    {
+        const VelaLoadStateScope loading(approved);
+        VelaUpdateScope update(approved);
+        const Models models{{approved, submitted}};
+
+        matchTables(models);
+        if (m_hookHost)
+            m_hookHost->onAfterContrastAudit(approved, submitted, m_product);
+        TarnUtils::dealPeriodInfo(submitted, approved);
+        TarnUtils::dealOptionData(submitted, approved, false);
+        copyJSOptionSS(models);
+        TarnAuditingDBUtils::dealAuditingDBData(approved, false);
+        TarnUtils::addSHInfo(approved.find(dbnBusinessDB), m_context->getInstallPath());
+
+        submitted = {};
+        update.commit();
+    }
+    approved.fetchCommand();
+}
+
+void TarnContrastAuditModelBuilder::matchTables(const Models& models)
+{
+    matchResource(models);
+    matchFBFXItems(models);
+    matchCSXMMeasureItem(models.approved, models.submitted);
+    matchOtherItem(models);
+    matchDayWorkItemTitle(models);
+    matchDayWorkItem(models);
+    matchOverallServiceCost(models);
+    matchOverallServiceCostItem(models);
+    matchOtherHSE(models);
+    for (const QString& table : kDetailTables)
+        matchDetailTable(models, table);
+    matchSummary(models);
+    matchTradeSummary(models, ptnTradeSummary);
+    matchTradeSummary(models, ptnBQTradeSummary);
+    matchQTXMExtraExpenseDict(models);
+    matchExtraExpenseItems(models, ptnQTXMExtraExpenseItem);
+    matchExtraExpenseItems(models, ptnExtraExpense);
+    copyGrossRateTempletDict(models.approved, models.submitted);
+    TarnUtils::addSSMixResLMMDetail(models.submitted, models.approved);
+    matchProjectIndexInfo(models);
+    matchCostIndex(models);
+    matchProjectAttr(models);
+    matchFeeTables(models);
+}
+
+void TarnContrastAuditModelBuilder::copyJSOptionSS(const Models& models)
+{
+    TarnUtils::dealComparePropTbl(models.submitted, models.approved, ptnJS_Option);
+}

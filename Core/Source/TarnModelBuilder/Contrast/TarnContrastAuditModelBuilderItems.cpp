@@ -1,0 +1,169 @@
+// The sub-divisional works: bill items or, in norm pricing, norm items.
+
+#include "TarnContrastAuditModelBuilder.h"
+#include "TarnItemCandidates.h"
+#include "TarnNewItemSyncronizer.h"
+#include "TarnNewItemTitleFunctions.h"
+#include "VelaView.h"
+
+namespace {
+
+/// All that differs between the pairing of bill items and that of norm items.
+struct ItemKind
+{
+    bool isBillItem;
+    QString items;
+    QString titles;
+    QString titleLink;
+    QString link;
+    decltype(&TarnNewItemSyncronizer::matchBQItem_SH) match;
+    decltype(&TarnNewItemSyncronizer::newBQItem_SH) add;
+    decltype(&TarnNewItemTitleFunctions::forceNewBQItemTitle) forceTitle;
+};
+
+const ItemKind kBillItems = {true,
+                             ptnFBFXBQItem,
+                             ptnFBFXBQItemTitle,
+                             pfnBQItemTitleID,
+                             pfn_SS_BQItemID,
+                             TarnNewItemSyncronizer::matchBQItem_SH,
+                             TarnNewItemSyncronizer::newBQItem_SH,
+                             TarnNewItemTitleFunctions::forceNewBQItemTitle};
+const ItemKind kNormItems = {false,
+                             ptnFBFXNormItem,
+                             ptnFBFXNormItemTitle,
+                             pfnNormItemTitleID,
+                             pfn_SS_NormItemID,
+                             TarnNewItemSyncronizer::matchNormItem_SH,
+                             TarnNewItemSyncronizer::newNormItem_SH,
+                             TarnNewItemTitleFunctions::forceNewNormItemTitle};
+
+void copyTitleQuantityToSS(const VelaTable& titles)
+{
+    if (!titles.hasField(pfn_SS_Quantity))
+        return;
+    for (const VelaRecord& title : titles.records())
+        title.setValue(pfn_SS_Quantity, title.value(pfnQuantity));
+}
+
+/// One run over two tables that are in tree order.
+class ItemPairing
+{
+public:
+    ItemPairing(const ItemKind& kind, const VelaModel& approved, const VelaModel& submitted)
+        : m_kind(kind), m_approved(businessTable(approved, kind.items)), m_titles(businessTable(approved, kind.titles)),
+          m_submitted(businessTable(submitted, kind.items)), m_rows(m_submitted.records())
+    {}
+
+    void run()
+    {
+        for (const int position : pairItems())
+            addItem(position);
+        copyTitleQuantityToSS(m_titles);
+    }
+
+private:
+    /// Returns the positions of the submitted items that found no partner.
+    std::vector<int> pairItems() const
+    {
+        TarnItemCandidates candidates(m_approved, m_submitted, m_kind.isBillItem);
+        const bool isTree = !m_kind.isBillItem && m_submitted.hasField(pfnPID);
+        std::vector<int> unmatched;
+        for (int position = 0; position < m_rows.count(); ++position) {
+            const VelaRecord& item = m_rows[position];
+            if (isTree && !item.isNull(pfnPID))
+                continue;
+            if (const VelaRecord partner = candidates.pickItemCandidate(item))
+                m_kind.match(partner, item);
+            else
+                unmatched.push_back(position);
+        }
+        return unmatched;
+    }
+
+    void addItem(int position) const
+    {
+        const VelaRecord& item = m_rows[position];
+        if (!m_kind.isBillItem && item.isNull(pfnCode))
+            return;
+        if (const VelaRecord earlier = findNeighbour(position, -1))
+            m_kind.add(earlier, item, true, {});
+        else if (const VelaRecord later = findNeighbour(position, +1))
+            m_kind.add(later, item, false, {});
+        else
+            m_kind.add({}, item, false, m_kind.forceTitle(m_titles));
+    }
+
+    /// The partner of the nearest item of the same title, in one direction. All walks together pass each row at most
+    /// twice: an added item ends the next walk backwards, and after that none under its title goes forwards.
+    VelaRecord findNeighbour(int position, int step) const
+    {
+        const int title = titleIDAt(position);
+        for (int at = position + step; at >= 0 && at < m_rows.count() && titleIDAt(at) == title; at += step) {
+            if (VelaRecord partner = m_approved.locate(m_kind.link, m_rows[at].id()))
+                return partner;
+        }
+        return {};
+    }
+
+    int titleIDAt(int position) const { return valueIfPresent(m_rows[position], m_kind.titleLink).toInt(); }
+
+    const ItemKind& m_kind;
+    VelaTable m_approved;
+    VelaTable m_titles;
+    VelaTable m_submitted;
+    VelaRecordList m_rows;
+};
+
+/// Sorts by tag, and leaves every tag as it was.
+void sortLike(const VelaTable& table, const VelaRecordList& treeOrder)
+{
+    VelaRecordList rows;
+    rows.reserve(table.recordCount());
+    std::ranges::copy_if(treeOrder, std::back_inserter(rows),
+                         [&](const VelaRecord& row) { return row.table() == table; });
+    if (rows == table.records())
+        return;
+
+    std::vector<int> tags;
+    for (const VelaRecord& row : rows) {
+        tags.push_back(row.tag());
+        row.setTag(static_cast<int>(tags.size()));
+    }
+    table.sort(QStringLiteral("@Tag"));
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i].setTag(tags[i]);
+}
+
+} // namespace
+
+void TarnContrastAuditModelBuilder::sortTitleTree(const VelaTable& titles, const VelaTable& items)
+{
+    if (!titles || !items)
+        return;
+    const VelaRecordList treeOrder = VelaDataSource({titles.createView(), items.createView()}).records();
+    sortLike(titles, treeOrder);
+    sortLike(items, treeOrder);
+}
+
+void TarnContrastAuditModelBuilder::matchFBFXItems(const Models& models)
+{
+    if (businessTable(models.approved, ptnFBFXBQItem))
+        matchFBFXBQItem(models);
+    else
+        matchFBFXNormItem(models);
+}
+
+void TarnContrastAuditModelBuilder::matchFBFXBQItem(const Models& models)
+{
+    for (const VelaModel& model : {models.approved, models.submitted})
+        sortTitleTree(businessTable(model, ptnFBFXBQItemTitle), businessTable(model, ptnFBFXBQItem));
+    ItemPairing(kBillItems, models.approved, models.submitted).run();
+}
+
+void TarnContrastAuditModelBuilder::matchFBFXNormItem(const Models& models)
+{
+    for (const VelaModel& model : {models.approved, models.submitted})
+        sortTitleTree(businessTable(model, ptnFBFXNormItemTitle), businessTable(model, ptnFBFXNormItem));
+    ItemPairing(kNormItems, models.approved, models.submitted).run();
+}
