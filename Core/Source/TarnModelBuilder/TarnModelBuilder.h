@@ -58,3 +58,9 @@ void execAuditModelBuilderEX(VelaModel target, VelaModel& source, IQuillContextS
 
 /// Throws for a model in the trial bill style, which cannot be audited.
 void refuseTrialBillStyle(const VelaModel& model);
+
+/// Throws when a unit has items that the audit template has no table for, as when it is priced in another way.
+void refuseLossyCopy(const VelaModel& source, const VelaModel& auditUnit);
+
+/// Throws, naming what was `wanted`, when there is no such template.
+VelaModel loadAuditTemplate(const QString& path, const QString& wanted, bool forEditing);

@@ -1,0 +1,140 @@
+#include "TarnBidCompareModelBuilder.h"
+
+#include "IQuillDataProvider.h"
+#include "ITarnNewJobService.h"
+#include "NimbStrUtils.h"
+#include "QuillBidSyncUtils.h"
+#include "QuillBuilderPreviewFile.h"
+#include "TarnAuditingDBUtils.h"
+#include "TarnBidNodeMatcher.h"
+#include "TarnBidSyncUtils.h"
+#include "TarnRecordTreeMerge.h"
+#include "TarnUtils.h"
+
+#include <algorithm>
+
+namespace {
+
+const QStringList kBidDetailTables{ptnProjectConstructRestDetail, ptnEquipmentRateDetail, ptnBidDLF, ptnProvisionalAmountDetail,
+                                   ptnProjectProvisionalResDetail, ptnOverallServiceCost, ptnVisaAndCompensationSummary};
+/// Only an estimate has these.
+const QStringList kEquipmentTables{ptnDomesticEquipment, ptnForeignEquipment, ptnEquipmentPurchaseSummary};
+
+VelaRecordList nodeRows(const VelaTable& summary)
+{
+    return summary.findAll(pfnSummaryItemType, SummaryItemType::Node);
+}
+
+VelaRecordList otherRows(const VelaTable& summary)
+{
+    return summary.createRecordList(QStringLiteral("SummaryItemType <> %1").arg(SummaryItemType::Node));
+}
+
+} // namespace
+
+void TarnBidCompareModelBuilder::dealCompareResult() const
+{
+    if (m_in.hookHost)
+        m_in.hookHost->onBeforeDealCompareResult(m_model, m_submitted);
+    for (const VelaRecord& node : nodes().records()) {
+        if (nodeType(node) == NodeType::SingleItem && hasSubmittedPartner(node))
+            mergeMatchedNodeNestedTables(node, submittedNodes().findByID(node.asInteger(pfn_SS_BidNodeID)));
+    }
+    if (m_in.hookHost)
+        m_in.hookHost->onAfterCopyMatchedNodeTables(m_submitted, m_model);
+    mergeBidDetailTables();
+    mergeSummary();
+    TarnAuditingDBUtils::dealAuditingDBData(m_model, true);
+    clearUnitSSFloorArea(m_model);
+    if (m_in.product != TarnProductType::Settlement)
+        TarnBuilderPreviewFile().updataPreviewBidNode(m_model, m_in.provider->getWorkPath() + c_sPreviewFileName);
+}
+
+void TarnBidCompareModelBuilder::mergeMatchedNodeNestedTables(const VelaRecord& node, const VelaRecord& submittedNode)
+{
+    for (const VelaFieldSchema& field : node.schema().fieldSchemas()) {
+        const QString name = field.fieldName();
+        if (field.fieldKind() == VelaFieldKind::NestedTable && submittedNode.hasField(name) && hasSSField(node.asTable(name)))
+            TarnRecordTreeMerge::mergeTables(node.asTable(name), submittedNode.asTable(name));
+    }
+}
+
+bool TarnBidCompareModelBuilder::hasSSField(const VelaTable& table)
+{
+    return std::ranges::any_of(table.schema().fieldSchemas(),
+                               [](const VelaFieldSchema& field) { return field.fieldName().startsWith(c_sSSPrefix); });
+}
+
+void TarnBidCompareModelBuilder::mergeBidDetailTables() const
+{
+    for (const QString& name : kBidDetailTables + kEquipmentTables)
+        TarnRecordTreeMerge::mergeTables(businessTable(m_model, name), businessTable(m_submitted, name));
+}
+
+void TarnBidCompareModelBuilder::mergeSummary() const
+{
+    const VelaTable summary = businessTable(m_model, ptnSummary);
+    const VelaTable submittedSummary = businessTable(m_submitted, ptnSummary);
+    if (!summary || !submittedSummary)
+        return;
+    ensureSingleItemSummaryRows();
+
+    // The matching may have moved units under a single item, whose row now stands for them.
+    const int rootID = TarnBidNodeMatcher::getRootNodeID(nodes());
+    const auto liesDeeper = [rootID](const VelaRecord& node) {
+        return node && (nodeType(node) == NodeType::Unit || nodeType(node) == NodeType::SingleItem) &&
+               node.asInteger(pfnPID) != rootID;
+    };
+    for (const VelaRecord& row : nodeRows(summary)) {
+        if (!row.isDeleted() && liesDeeper(row.masterRecord(pfnBidNodeID)))
+            row.Delete();
+    }
+    VelaRecordList submittedRows = nodeRows(submittedSummary);
+    std::erase_if(submittedRows, [&](const VelaRecord& row) {
+        return !row.isNull(pfnBidNodeID) && liesDeeper(nodes().locate(pfn_SS_BidNodeID, row.value(pfnBidNodeID)));
+    });
+
+    using MatchBy = TarnRecordTreeMerge::MatchBy;
+    TarnRecordTreeMerge merge(summary);
+    merge.mergeRecordTree(nodeRows(summary), submittedRows, {}, 0, MatchBy::BidNode);
+    const int lastNodeRow = std::max(nodeRows(summary).count() - 1, 0);
+    merge.mergeRecordTree(otherRows(summary), otherRows(submittedSummary), {}, lastNodeRow, MatchBy::Description);
+}
+
+void TarnBidCompareModelBuilder::ensureSingleItemSummaryRows() const
+{
+    const VelaTable summary = businessTable(m_model, ptnSummary);
+    for (const VelaRecord& node : nodes().records()) {
+        if (nodeType(node) != NodeType::SingleItem || summary.locate(pfnBidNodeID, node.id()))
+            continue;
+        QuillShareBidSyncUtils::syncSummaryTable(node);
+        TarnBidSyncUtils::setSummarySSBaseAmount(node);
+    }
+}
+
+void TarnBidCompareModelBuilder::copyBidderCostViewContent() const
+{
+    const VelaTable view = businessTable(m_model, ptnBidderCostView);
+    const VelaRecordList submittedRows = businessTable(m_submitted, ptnBidderCostView).records();
+    for (const VelaRecord& row : view.records()) {
+        for (const VelaRecord& submitted : submittedRows) {
+            if (sameText(row.asString(pfnCode), submitted.asString(pfnCode)))
+                row.setValue(pfn_SS_Content, submitted.value(pfnContent));
+        }
+    }
+    TarnUtils::assignBidderCostViewInfo(view);
+}
+
+void TarnBidCompareModelBuilder::clearLinkedProvisionalResIDs() const
+{
+    for (const VelaRecord& row : businessTable(m_model, ptnProvisionalResource).records()) {
+        if (!row.isNull(pfnRelatedResIDs))
+            setIfPresent(row, pfnResID, {});
+    }
+}
+
+void TarnBidCompareModelBuilder::setSummarySSBaseAmount() const
+{
+    for (const VelaRecord& node : nodes().records())
+        TarnBidSyncUtils::setSummarySSBaseAmount(node);
+}

@@ -1,0 +1,273 @@
+#include "TarnBidNodeMatcher.h"
+
+#include "TarnNewItemSyncronizer.h"
+#include "TarnUtils.h"
+
+#include <algorithm>
+
+namespace {
+
+template <typename Test>
+VelaRecordList nodesWhere(VelaRecordList nodes, Test test)
+{
+    std::erase_if(nodes, [&](const VelaRecord& node) { return !test(node); });
+    return nodes;
+}
+
+bool isBelowRootAndNoBidEditor(const VelaRecord& node)
+{
+    return nodeType(node) != NodeType::Project && nodeType(node) != NodeType::BidEditor;
+}
+
+bool isWithinContract(const VelaRecord& node)
+{
+    return valueIfPresent(node, pfnJS_HTType).toInt() == kWithinContract;
+}
+
+/// A node whose parent is missing counts as one, so that it is not overlooked.
+bool isTopLevel(const VelaRecord& node)
+{
+    const VelaRecord parent = node.masterRecord(pfnPID);
+    return isBelowRootAndNoBidEditor(node) && (!parent || nodeType(parent) == NodeType::Project);
+}
+
+} // namespace
+
+TarnBidNodeMatcher::TarnBidNodeMatcher(VelaTable approvedNodes, VelaTable submittedNodes, TarnProductType product)
+    : m_approved(std::move(approvedNodes)), m_submitted(std::move(submittedNodes)),
+      m_isSettlement(product == TarnProductType::Settlement), m_rootID(getRootNodeID(m_approved))
+{}
+
+void TarnBidNodeMatcher::match()
+{
+    const VelaRecord approvedRoot = findNode(m_approved, NodeType::Project);
+    const VelaRecord submittedRoot = findNode(m_submitted, NodeType::Project);
+    if (approvedRoot && submittedRoot)
+        applyNodePair(approvedRoot, submittedRoot);
+    matchBidEditors();
+    gatherApprovedUnits();
+    if (findNode(m_approved, NodeType::SingleItem))
+        matchWithApprovedSingleItems();
+    else
+        matchWithoutApprovedSingleItems();
+}
+
+int TarnBidNodeMatcher::getRootNodeID(const VelaTable& nodes)
+{
+    const VelaRecord root = findNode(nodes, NodeType::Project);
+    return root ? root.id() : 0;
+}
+
+QString TarnBidNodeMatcher::makeBidNodeKey(const VelaRecord& node)
+{
+    const QString name = node.asString(pfnNodeName);
+    return node.hasField(pfnJS_HTType) ? QStringLiteral("%1|%2").arg(QString::number(node.asInteger(pfnJS_HTType)), name) : name;
+}
+
+TarnBidNodeMatcher::Candidates TarnBidNodeMatcher::indexByKey(const VelaRecordList& nodes)
+{
+    Candidates candidates;
+    for (const VelaRecord& node : nodes)
+        candidates[makeBidNodeKey(node)].push_back(node);
+    return candidates;
+}
+
+bool TarnBidNodeMatcher::countsAsContractWork(const VelaRecord& node) const
+{
+    return !m_isSettlement || isWithinContract(node);
+}
+
+VelaRecordList TarnBidNodeMatcher::contractNodes(const VelaTable& nodes, NodeType type) const
+{
+    return nodesWhere(nodes.records(), [&](const VelaRecord& node) { return nodeType(node) == type && countsAsContractWork(node); });
+}
+
+bool TarnBidNodeMatcher::hasSingleItemsOnOneSide(Side side) const
+{
+    const bool approvedHas = !contractNodes(m_approved, NodeType::SingleItem).empty();
+    const bool submittedHas = !contractNodes(m_submitted, NodeType::SingleItem).empty();
+    return side == Side::Approved ? approvedHas && !submittedHas : submittedHas && !approvedHas;
+}
+
+// A bid has one editor unit, so the two pair whatever their names are.
+void TarnBidNodeMatcher::matchBidEditors()
+{
+    const VelaRecord submitted = findNode(m_submitted, NodeType::BidEditor);
+    if (!submitted)
+        return;
+    if (const VelaRecord approved = findNode(m_approved, NodeType::BidEditor))
+        applyNodePair(approved, submitted);
+    else
+        copySubmittedNode(submitted, m_rootID);
+}
+
+void TarnBidNodeMatcher::gatherApprovedUnits()
+{
+    if (!hasSingleItemsOnOneSide(Side::Submitted))
+        return;
+    const VelaRecord singleItem = addEmptySingleItem(QStringLiteral("审定"));
+    for (const VelaRecord& unit : contractNodes(m_approved, NodeType::Unit))
+        unit.setAsInteger(pfnPID, singleItem.id());
+}
+
+void TarnBidNodeMatcher::matchWithoutApprovedSingleItems()
+{
+    if (m_isSettlement && findNode(m_submitted, NodeType::SingleItem)) {
+        matchFlatNodes(contractNodes(m_approved, NodeType::Unit), contractNodes(m_submitted, NodeType::Unit));
+        matchTopLevelNodes(false);
+    } else {
+        matchFlatNodes(nodesWhere(m_approved.records(), isBelowRootAndNoBidEditor),
+                       nodesWhere(m_submitted.records(), isBelowRootAndNoBidEditor));
+    }
+}
+
+void TarnBidNodeMatcher::matchWithApprovedSingleItems()
+{
+    if (!findNode(m_submitted, NodeType::SingleItem)) {
+        copySubmittedUnits();
+    } else if (m_isSettlement && hasSingleItemsOnOneSide(Side::Approved)) {
+        copySubmittedHTNUnits();
+        matchTopLevelNodes(false);
+    } else {
+        matchTopLevelNodes(true);
+    }
+}
+
+void TarnBidNodeMatcher::copySubmittedUnits()
+{
+    int parentID = m_rootID;
+    if (hasSingleItemsOnOneSide(Side::Approved))
+        parentID = addEmptySingleItem(m_isSettlement ? QStringLiteral("送审合同内") : QStringLiteral("送审")).id();
+    for (const VelaRecord& node : m_submitted.records()) {
+        if (nodeType(node) == NodeType::Unit || nodeType(node) == NodeType::BuildingEditor)
+            copySubmittedNode(node, parentID);
+    }
+}
+
+void TarnBidNodeMatcher::copySubmittedHTNUnits()
+{
+    const int parentID = addEmptySingleItem(QStringLiteral("送审合同内")).id();
+    for (const VelaRecord& unit : contractNodes(m_submitted, NodeType::Unit))
+        copySubmittedNode(unit, parentID);
+}
+
+void TarnBidNodeMatcher::matchFlatNodes(const VelaRecordList& approved, const VelaRecordList& submitted)
+{
+    Candidates candidates = indexByKey(approved);
+    for (const VelaRecord& node : submitted) {
+        if (!matchNodeCandidates(candidates, node, false))
+            copySubmittedNode(node, m_rootID);
+    }
+}
+
+void TarnBidNodeMatcher::matchTopLevelNodes(bool withContractUnits)
+{
+    const auto isFree = [](const VelaRecord& node) { return isTopLevel(node) && node.isNull(pfn_SS_BidNodeID); };
+    const auto takesPart = [&](const VelaRecord& node) {
+        return isTopLevel(node) && (withContractUnits || nodeType(node) != NodeType::Unit || !isWithinContract(node));
+    };
+    matchNodeLevel(nodesWhere(m_approved.records(), isFree), nodesWhere(m_submitted.records(), takesPart), true, m_rootID);
+}
+
+void TarnBidNodeMatcher::matchNodeLevel(const VelaRecordList& approved, const VelaRecordList& submitted, bool checkDepth,
+                                        int parentID)
+{
+    Candidates candidates = indexByKey(nodesWhere(approved, [](const VelaRecord& node) { return node.isNull(pfn_SS_BidNodeID); }));
+    for (const VelaRecord& node : submitted) {
+        if (m_partnerIDs.contains(node.id()))
+            continue;
+        if (const VelaRecord partner = matchNodeCandidates(candidates, node, checkDepth))
+            matchNodeLevel(partner.children(), node.children(), false, partner.id());
+        else
+            copySubmittedSubtree(node, parentID);
+    }
+}
+
+/// Pairs the node with the first candidate that fits, and uses that one up. A unit never fits a single item of its
+/// name: its money would have no model to go to.
+VelaRecord TarnBidNodeMatcher::matchNodeCandidates(Candidates& candidates, const VelaRecord& submitted, bool checkDepth)
+{
+    VelaRecordList& sameKey = candidates[makeBidNodeKey(submitted)];
+    const auto found = std::ranges::find_if(sameKey, [&](const VelaRecord& candidate) {
+        return nodeType(candidate) == nodeType(submitted) && (!checkDepth || hasSameSingleItemDepth(candidate, submitted));
+    });
+    if (found == sameKey.end())
+        return {};
+    VelaRecord partner = *found;
+    sameKey.erase(found);
+    applyNodePair(partner, submitted);
+    return partner;
+}
+
+void TarnBidNodeMatcher::applyNodePair(const VelaRecord& approved, const VelaRecord& submitted)
+{
+    TarnNewItemSyncronizer::copyFieldsFromSH(approved, submitted);
+    m_partnerIDs.insert(submitted.id(), approved.id());
+}
+
+int TarnBidNodeMatcher::getSingleItemDepth(const VelaRecord& node)
+{
+    int depth = 1;
+    for (const VelaRecord& below : node.descendants()) {
+        if (nodeType(below) == NodeType::SingleItem)
+            depth = std::max(depth, below.level());
+    }
+    return depth;
+}
+
+bool TarnBidNodeMatcher::hasSameSingleItemDepth(const VelaRecord& a, const VelaRecord& b)
+{
+    return getSingleItemDepth(a) == getSingleItemDepth(b);
+}
+
+void TarnBidNodeMatcher::copySubmittedSubtree(const VelaRecord& submitted, int parentID)
+{
+    copySubmittedNode(submitted, parentID);
+    for (const VelaRecord& below : submitted.descendants())
+        copySubmittedNode(below, m_partnerIDs.value(below.asInteger(pfnPID)));
+}
+
+void TarnBidNodeMatcher::copySubmittedNode(const VelaRecord& submitted, int parentID)
+{
+    if (m_partnerIDs.contains(submitted.id()))
+        return;
+    const VelaRecord node = m_approved.newRecord();
+    applyNodePair(node, submitted);
+    node.setValue(pfnNodeType, submitted.value(pfnNodeType));
+    node.setAsInteger(pfnPID, parentID);
+    if (submitted.hasField(pfnJS_HTType))
+        setIfPresent(node, pfnJS_HTType, submitted.value(pfnJS_HTType));
+    addNode(node, isTopLevelHTNNode(submitted));
+}
+
+VelaRecord TarnBidNodeMatcher::addEmptySingleItem(const QString& suffix)
+{
+    VelaRecord node = m_approved.newRecord();
+    node.setAsInteger(pfnNodeType, static_cast<int>(NodeType::SingleItem));
+    node.setAsString(pfnNodeName, QStringLiteral("%1(%2)").arg(emptySingleItemName(), suffix));
+    node.setAsInteger(pfnPID, m_rootID);
+    addNode(node, m_isSettlement);
+    return node;
+}
+
+// A settlement lists its within-contract nodes before the others.
+void TarnBidNodeMatcher::addNode(const VelaRecord& node, bool amongContractNodes) const
+{
+    TarnUtils::setRecordGUID(node);
+    if (const VelaRecord last = amongContractNodes ? findLastTopLevelHTNNode() : VelaRecord())
+        m_approved.insert(last.recNo() + 1, node);
+    else
+        m_approved.append(node);
+}
+
+bool TarnBidNodeMatcher::isTopLevelHTNNode(const VelaRecord& node) const
+{
+    return m_isSettlement && isWithinContract(node) && !node.isNull(pfnPID) &&
+           node.asInteger(pfnPID) == getRootNodeID(node.table());
+}
+
+VelaRecord TarnBidNodeMatcher::findLastTopLevelHTNNode() const
+{
+    const VelaRecordList nodes = nodesWhere(m_approved.records(), [this](const VelaRecord& node) { return isTopLevelHTNNode(node); });
+    return nodes.empty() ? VelaRecord() : nodes.back();
+}

@@ -1,0 +1,112 @@
+#include "TarnRecordTreeMerge.h"
+
+#include "QuillVelaUtils.h"
+#include "TarnBidSyncUtils.h"
+#include "TarnNewItemSyncronizer.h"
+#include "TarnUtils.h"
+#include "VelaView.h"
+
+#include <algorithm>
+
+namespace {
+
+const QStringList kShownFields{pfnDescription, pfnUnit, pfnWorkScope, pfnSequenceNo};
+
+VelaRecordList topLevelRows(const VelaTable& table)
+{
+    VelaRecordList rows;
+    const VelaDataSource tree({table.createStaticView()});
+    for (const VelaRowNode* node : tree.rootRowNode().children)
+        rows.push_back(node->record);
+    return rows;
+}
+
+} // namespace
+
+void TarnRecordTreeMerge::mergeTables(const VelaTable& approved, const VelaTable& submitted)
+{
+    if (approved && submitted.recordCount() > 0)
+        TarnRecordTreeMerge(approved).mergeRecordTree(topLevelRows(approved), topLevelRows(submitted), {}, 0, MatchBy::Description);
+}
+
+void TarnRecordTreeMerge::mergeRecordTree(const VelaRecordList& approved, const VelaRecordList& submitted,
+                                          const VelaRecord& parent, int position, MatchBy matchBy)
+{
+    QHash<QString, QList<VelaRecord>> candidates;
+    for (const VelaRecord& row : approved) {
+        if (const QString key = approvedKey(row, matchBy); !key.isEmpty())
+            candidates[key].append(row);
+    }
+
+    VelaRecord previous;
+    for (const VelaRecord& row : submitted) {
+        // The summary's lists hold the rows of all levels, so a row may have been reached through its parent.
+        if (const VelaRecord done = m_counterparts.value(row.id())) {
+            previous = done;
+            continue;
+        }
+        VelaRecord current = findMatchedRecord(candidates[submittedKey(row, matchBy)]);
+        if (current)
+            TarnNewItemSyncronizer::copyFieldsFromSH(current, row);
+        else
+            current = insertSubmittedRow(row, parent, previous ? previous.recNo() : position);
+        TarnNewItemSyncronizer::dealAuditingDBData(current, row, false);
+        m_counterparts.insert(row.id(), current);
+        m_usedIDs.insert(current.id());
+
+        if (m_table.hasField(pfnPID) && row.hasField(pfnPID) && !row.isLeaf())
+            mergeRecordTree(current.children(), row.children(), current, current.recNo(), matchBy);
+        previous = current;
+    }
+}
+
+QString TarnRecordTreeMerge::descriptionKey(const VelaRecord& row) const
+{
+    const bool isParent = m_table.hasField(pfnPID) && row.hasField(pfnPID) && !row.isLeaf();
+    return QStringLiteral("%1|%2|").arg(isParent).arg(valueIfPresent(row, pfnSummaryItemType).toInt()) +
+           valueIfPresent(row, pfnDescription).toString().toCaseFolded();
+}
+
+/// Empty for a row that nothing can match.
+QString TarnRecordTreeMerge::approvedKey(const VelaRecord& row, MatchBy matchBy) const
+{
+    if (matchBy == MatchBy::Description)
+        return descriptionKey(row);
+    return valueIfPresent(row.masterRecord(pfnBidNodeID), pfn_SS_BidNodeID).toString();
+}
+
+QString TarnRecordTreeMerge::submittedKey(const VelaRecord& row, MatchBy matchBy) const
+{
+    return matchBy == MatchBy::Description ? descriptionKey(row) : row.asString(pfnBidNodeID);
+}
+
+VelaRecord TarnRecordTreeMerge::findMatchedRecord(QList<VelaRecord>& candidates) const
+{
+    while (!candidates.isEmpty()) {
+        if (VelaRecord candidate = candidates.takeFirst(); !m_usedIDs.contains(candidate.id()))
+            return candidate;
+    }
+    return {};
+}
+
+VelaRecord TarnRecordTreeMerge::insertSubmittedRow(const VelaRecord& submitted, const VelaRecord& parent, int anchor) const
+{
+    VelaRecord row = m_table.newRecord();
+    TarnNewItemSyncronizer::copyFieldsFromSH(row, submitted);
+    setPlainFromSS(row);
+    if (m_table.isSelfName(ptnSummary) && row.hasField(pfnBidNodeID))
+        TarnBidSyncUtils::setSummaryNodeCostCode(row);
+    if (parent)
+        row.setAsInteger(pfnPID, parent.id());
+    TarnUtils::setIsRealDel(row, true);
+    if (valueIfPresent(submitted, pfnSummaryItemType).toInt() == SummaryItemType::Node)
+        setIfPresent(row, pfnSummaryItemType, SummaryItemType::Node);
+    m_table.insert(std::min(anchor + 1, m_table.recordCount()), row);
+    return row;
+}
+
+void TarnRecordTreeMerge::setPlainFromSS(const VelaRecord& row)
+{
+    for (const QString& field : kShownFields)
+        QuillShareVelaUtils::copyFieldValue(row, row, field, ssName(field));
+}

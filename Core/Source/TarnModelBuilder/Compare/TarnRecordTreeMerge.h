@@ -1,0 +1,35 @@
+#pragma once
+
+#include "TarnTypes.h"
+
+#include <QHash>
+#include <QSet>
+
+/// Merges the rows of a bid-level table level by level. A submitted row fills the twins of its match, or is inserted
+/// as an audited-out row at the place that mirrors its own. One object serves one table, and takes each row once.
+class TarnRecordTreeMerge
+{
+public:
+    enum class MatchBy { Description, BidNode };
+
+    explicit TarnRecordTreeMerge(VelaTable table) : m_table(std::move(table)) {}
+
+    /// Merges a whole table by description; nothing happens when either is missing.
+    static void mergeTables(const VelaTable& approved, const VelaTable& submitted);
+
+    /// The first row without a match goes in after `position`.
+    void mergeRecordTree(const VelaRecordList& approved, const VelaRecordList& submitted, const VelaRecord& parent,
+                         int position, MatchBy matchBy);
+
+private:
+    QString descriptionKey(const VelaRecord& row) const;
+    QString approvedKey(const VelaRecord& row, MatchBy matchBy) const;
+    QString submittedKey(const VelaRecord& row, MatchBy matchBy) const;
+    VelaRecord findMatchedRecord(QList<VelaRecord>& candidates) const;
+    VelaRecord insertSubmittedRow(const VelaRecord& submitted, const VelaRecord& parent, int anchor) const;
+    static void setPlainFromSS(const VelaRecord& row);
+
+    VelaTable m_table;
+    QHash<int, VelaRecord> m_counterparts; ///< by submitted ID
+    QSet<int> m_usedIDs;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+// The builders that bring an older audit model into the current template. No hook fires during their builds.
+
+#include "TarnBidModelBuilder.h"
+#include "TarnJobModelBuilder.h"
+
+/// Builds the bid alone; the upgrade services see to its units.
+class TarnBidOldModelToNewModelBuilder : public TarnBidModelBuilder
+{
+public:
+    TarnBidOldModelToNewModelBuilder(TarnBidBuildInputs inputs, VelaModel oldModel);
+
+    VelaModel buildModel(bool copySS) override;
+
+protected:
+    void copySSData(const VelaModel& model, const VelaModel& source) override;
+    /// An audit keeps its reports and locks.
+    void afterCopySDData() override {}
+
+    VelaModel m_oldModel;
+
+private:
+    VelaModel loadSSEditBidModel() const;
+};
+
+class TarnBidTarn4OldModelToNewModelBuilder : public TarnBidOldModelToNewModelBuilder
+{
+public:
+    using TarnBidOldModelToNewModelBuilder::TarnBidOldModelToNewModelBuilder;
+
+protected:
+    void copySSData(const VelaModel& model, const VelaModel& source) override;
+};
+
+class TarnJobOldModelToNewModelBuilder : public TarnJobModelBuilder
+{
+public:
+    TarnJobOldModelToNewModelBuilder(IQuillContextService* context, VelaModel oldModel, TarnProductType product,
+                                     TarnTransData transData, IQuillProgressForm* progressForm, VelaModel funcData = {});
+
+protected:
+    void afterCopySDData(const VelaModel& model) override;
+    void copySSData(const VelaModel& model, VelaModel& source) override;
+
+    VelaModel m_oldModel;
+
+private:
+    static void copyWholeTables(const VelaModel& oldModel, const VelaModel& newModel);
+    static void copyJSOptionSSFields(const VelaModel& oldModel, const VelaModel& newModel);
+};
+
+class TarnJobTarn4OldModelToNewModelBuilder : public TarnJobOldModelToNewModelBuilder
+{
+public:
+    using TarnJobOldModelToNewModelBuilder::TarnJobOldModelToNewModelBuilder;
+
+protected:
+    void afterCopySDData(const VelaModel& model) override;
+    void copySSData(const VelaModel& model, VelaModel& source) override;
+};

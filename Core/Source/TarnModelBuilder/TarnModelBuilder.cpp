@@ -1,0 +1,149 @@
+#include "TarnModelBuilder.h"
+
+#include "IQuillContextService.h"
+#include "IQuillDataProvider.h"
+#include "QuillException.h"
+#include "QuillVelaUtils.h"
+#include "TarnAuditModelBuilderEX.h"
+#include "TarnBasisfileUtils.h"
+#include "TarnBidCompareModelBuilder.h"
+#include "TarnOldModelToNewModelBuilders.h"
+#include "TarnUpdateDataCopyExecutor.h"
+#include "TarnUtils.h"
+
+namespace {
+
+constexpr int kTrialBillStyle = 4;
+constexpr bool kCopySubmittedSide = true;
+
+void loadFuncData(VelaModel& funcData, const IQuillBidDataProvider* provider)
+{
+    if (!funcData)
+        funcData = QuillShareVelaUtils::loadVelaModel(provider->getFuncDataFile(), kLoadForEditing);
+}
+
+void makeEditorCopy(IQuillBidDataProvider* provider, TarnProductType product)
+{
+    const QString modelFolder = provider->getVelaFilesPath();
+    const QString editorFolder = includeTrailingPathDelimiter(modelFolder + c_sEditorSHFile);
+    QuillFileUtils::copyDirectory(modelFolder, editorFolder);
+    QuillFileUtils::copyDirectory(provider->getIndexDataProvider()->getIndexPath(), editorFolder);
+    copyFile(modelFolder + QLatin1String("../") + c_sOverViewFileName, editorFolder + c_sOverViewFileName, false);
+    if (product == TarnProductType::Settlement)
+        TarnBasisfileUtils::copyEditorBasis(provider->getWorkPath(), editorFolder);
+}
+
+void saveAuditBid(const VelaModel& bid, const VelaModel& funcData, const QString& projectName,
+                  const TarnBidBuildInputs& inputs)
+{
+    IQuillBidDataProvider* provider = inputs.provider;
+    TarnUtils::setProjectName(projectName, bid);
+    TarnUtils::clearDesktopInfo(funcData, provider->getFuncDataFile());
+    QuillVelaUtils::saveModelToFile(bid, provider->getBidFile());
+    provider->closeReadOnlyBidModel();
+    const auto* config = TarnUtils::getBidClassificationConfig(bid, inputs.context, inputs.product, provider);
+    provider->setIdentValue(c_sINTarnBidHashValue, config->getIdentHash(identBidHash, kTemplateHash));
+}
+
+} // namespace
+
+void refuseTrialBillStyle(const VelaModel& model)
+{
+    if (valueIfPresent(optionsOf(model), pfnBQEstiStyle).toInt() == kTrialBillStyle)
+        throw QuillException(QStringLiteral("当前工程为21清单体验版工程，暂不支持在结算审核模块中编辑，敬请期待正式版！"));
+}
+
+void refuseLossyCopy(const VelaModel& source, const VelaModel& auditUnit)
+{
+    for (const QString& name : {ptnFBFXBQItem, ptnFBFXNormItemTitle}) {
+        if (businessTable(source, name).recordCount() > 0 && !businessTable(auditUnit, name))
+            throw QuillException(QStringLiteral("the audit template has no place for the unit's %1 rows").arg(name));
+    }
+}
+
+VelaModel loadAuditTemplate(const QString& path, const QString& wanted, bool forEditing)
+{
+    if (!fileExists(path))
+        throw QuillException(QStringLiteral("no audit template is installed for %1 %2").arg(wanted, path).trimmed());
+    return QuillShareVelaUtils::loadVelaModel(path, {.forEditing = forEditing});
+}
+
+void execBidModelBuilder(VelaModel& bidModel, VelaModel& funcData, IQuillBidDataProvider* provider,
+                         ITarnNewJobService* hookHost, IQuillContextService* context, TarnProductType product,
+                         const QString& projectName, TarnTransData transData, const QString& transText,
+                         IQuillProgressForm* progressForm)
+{
+    if (bidModel)
+        QuillVelaUtils::saveModelToFile(bidModel, provider->getBidFile());
+    else
+        bidModel = QuillShareVelaUtils::loadVelaModel(provider->getBidFile(), kLoadForEditing);
+    refuseTrialBillStyle(bidModel);
+    makeEditorCopy(provider, product);
+    loadFuncData(funcData, provider);
+
+    const TarnBidBuildInputs inputs{hookHost, context, provider, bidModel, product, transData, transText, progressForm, funcData};
+    bidModel = TarnBidModelBuilder(inputs).buildModel(kCopySubmittedSide);
+    saveAuditBid(bidModel, funcData, projectName, inputs);
+}
+
+void execBidCompareModelBuilder(ITarnNewJobService* hookHost, IQuillServiceFacade*, VelaModel& out, VelaModel& funcData,
+                                VelaModel submitted, VelaModel approved, IQuillBidDataProvider* provider,
+                                IQuillBidDataProvider* submittedProvider, IQuillContextService* context,
+                                TarnProductType product, const QString& projectName, TarnTransData transData,
+                                ITarnBidMatchForm* matchForm, IQuillProgressForm* progressForm)
+{
+    const QuillIniFileUpdateLocker lock(provider->getBidConfigIni());
+    loadFuncData(funcData, provider);
+    const TarnBidBuildInputs inputs{hookHost, context, provider, approved, product, transData, {}, progressForm, funcData};
+    out = TarnBidCompareModelBuilder(inputs, submitted, submittedProvider, matchForm).buildModel(kCopySubmittedSide);
+    saveAuditBid(out, funcData, projectName, inputs);
+}
+
+VelaModel execBidTarn4OldModelToNewModelBuilder(IQuillContextService* context, IQuillBidDataProvider*,
+                                                IQuillBidDataProvider* provider, VelaModel source, VelaModel oldModel,
+                                                TarnProductType product, TarnTransData transData,
+                                                IQuillProgressForm* progressForm, VelaModel funcData)
+{
+    const TarnBidBuildInputs inputs{nullptr, context, provider, source, product, transData, {}, progressForm, funcData};
+    return TarnBidTarn4OldModelToNewModelBuilder(inputs, oldModel).buildModel(kCopySubmittedSide);
+}
+
+VelaModel execBidOldModelToNewModelBuilder(IQuillContextService* context, IQuillBidDataProvider*,
+                                           IQuillBidDataProvider* provider, VelaModel source, VelaModel oldModel,
+                                           TarnProductType product, TarnTransData transData,
+                                           IQuillProgressForm* progressForm, VelaModel funcData)
+{
+    // A source that has its twins brings them along in the copy of its tables.
+    const bool copySS = !businessTable(source, ptnBidNode).hasField(pfn_SS_Amount);
+    const TarnBidBuildInputs inputs{nullptr, context, provider, source, product, transData, {}, progressForm, funcData};
+    return TarnBidOldModelToNewModelBuilder(inputs, oldModel).buildModel(copySS);
+}
+
+VelaModel execJobTarn4OldModelToNewModelBuilder(IQuillContextService* context, VelaModel& source, VelaModel oldModel,
+                                                TarnProductType product, VelaRecord node, TarnTransData transData,
+                                                IQuillProgressForm* progressForm, VelaModel funcData)
+{
+    TarnJobTarn4OldModelToNewModelBuilder builder(context, oldModel, product, transData, progressForm, funcData);
+    builder.setBidNodeRecord(node);
+    return builder.buildModel(source, {});
+}
+
+VelaModel execJobOldModelToNewModelBuilder(IQuillContextService* context, VelaModel& source, VelaModel oldModel,
+                                           TarnProductType product, VelaRecord node, TarnTransData transData,
+                                           IQuillProgressForm* progressForm)
+{
+    TarnJobOldModelToNewModelBuilder builder(context, oldModel, product, transData, progressForm);
+    builder.setBidNodeRecord(node);
+    return builder.buildModel(source, {.copySS = !source.find(dbnAuditingDB)});
+}
+
+void execUpdateDataCopyExecutor(VelaModel oldModel, VelaModel newModel, const QStringList& excludedTables,
+                                IQuillProgressForm* progressForm, double weight, bool useAuditProgress)
+{
+    TarnUpdateDataCopyExecutor(excludedTables, progressForm, useAuditProgress).copyModelData(oldModel, newModel, weight);
+}
+
+void execAuditModelBuilderEX(VelaModel target, VelaModel& source, IQuillContextService* context)
+{
+    TarnAuditModelBuilderEX(target, context).buildSSData(source);
+}

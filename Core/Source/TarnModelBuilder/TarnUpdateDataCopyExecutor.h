@@ -1,0 +1,34 @@
+#pragma once
+
+#include "VelaModel.h"
+
+#include <QStringList>
+
+class IQuillProgressForm;
+
+/// Gives every table of a model the rows of the same table of another model, reporting progress table by table.
+class TarnUpdateDataCopyExecutor
+{
+public:
+    /// `progressForm` is borrowed and may be null.
+    TarnUpdateDataCopyExecutor(QStringList excludedTables, IQuillProgressForm* progressForm, bool useAuditProgress);
+    virtual ~TarnUpdateDataCopyExecutor() = default;
+
+    /// The bar moves on by `weight` percent. After a failure the tables copied so far stay copied.
+    void copyModelData(const VelaModel& source, const VelaModel& target, double weight);
+
+    /// Reports live in the function data of an audit project, not in its models.
+    static QStringList reportTables();
+
+protected:
+    virtual void updateProgress(const QString& text, int percentage);
+
+private:
+    int currentPercentage() const;
+    static void copyTable(const VelaTable& source, const VelaTable& target);
+    static void copyTableConvertCostRatio(const VelaTable& source, const VelaTable& target);
+
+    IQuillProgressForm* m_progressForm;
+    QStringList m_excludedTables;
+    bool m_useAuditProgress;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "TarnTransitionThread.h"
+
+/// Builds one unit of a compared pair: from both files, from the approved one alone, or from the submitted one alone.
+class TarnCompareThread : public TarnTransitionThread
+{
+public:
+    TarnCompareThread(TarnTransitionThreadManager* manager, QString submittedFile, TarnUnitTask task);
+
+    qint64 getEstimateSize() const override;
+    VelaModel doTransition() override;
+
+private:
+    VelaModel buildContrastJobModel() const;
+    VelaModel buildSDOnlyJobModel() const;
+    VelaModel buildSSOnlyJobModel() const;
+    VelaModel buildDBJobModel() const;
+    VelaModel buildPlainJobModel(const QString& file, bool copySS) const;
+
+    // A unit that only the submitted side has starts with nothing approved.
+    void getClearTableNames(QStringList& cleared, QStringList& referenced) const;
+    void clearApprovedValues(const VelaModel& unit, const QStringList& tables) const;
+    void clearApprovedTableValues(const VelaTable& table, QStringList kept, const VelaRecord& emptyResource) const;
+    static void clearReferencingTables(const VelaModel& unit, const QStringList& referenced);
+
+    const QString m_submittedFile;
+};

@@ -1,0 +1,34 @@
+#include "TarnThreadProgressForm.h"
+
+#include <QMutex>
+
+namespace {
+QMutex forwardOnlyMutex;
+}
+
+TarnThreadProgressForm::TarnThreadProgressForm(IQuillProgressForm* realForm) : m_realForm(realForm)
+{
+    notePercentage();
+}
+
+void TarnThreadProgressForm::beginProgress(const NimbString& taskName)
+{
+    emit doBeginProgressForm(taskName);
+}
+
+void TarnThreadProgressForm::updateProgress(const NimbString& stepName, int percentage)
+{
+    const QMutexLocker lock(&forwardOnlyMutex);
+    if (m_percentage < percentage)
+        emit doUpdateProgressForm(stepName, percentage);
+}
+
+void TarnThreadProgressForm::endProgress()
+{
+    emit doEndProgressForm();
+}
+
+void TarnThreadProgressForm::notePercentage()
+{
+    m_percentage = m_realForm ? m_realForm->currentPercentage() : 0;
+}

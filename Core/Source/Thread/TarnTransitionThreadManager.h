@@ -1,0 +1,80 @@
+#pragma once
+
+#include "TarnThreadBudget.h"
+#include "TarnThreadProgressForm.h"
+#include "TarnTransitionThread.h"
+
+#include <QRecursiveMutex>
+
+#include <exception>
+#include <vector>
+
+class TarnBidModelBuilder;
+
+/// Runs one thread per unit, as many at a time as the machine can take. It lives on the waiting thread; its destructor
+/// waits for the threads that still run, and their results are dropped.
+class TarnTransitionThreadManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    TarnTransitionThreadManager(TarnBidModelBuilder* owner, IQuillProgressForm* realForm);
+    ~TarnTransitionThreadManager() override;
+
+    void addThread(TarnUnitTask task);
+    /// Waits in an event loop until every unit is built and handed back, or throws the first failure.
+    void startThreads();
+
+    // For the threads.
+    TarnBidModelBuilder* owner() const { return m_owner; }
+    IQuillProgressForm* threadProgressForm() { return &m_proxy; }
+    void recordFailure(const std::exception_ptr& failure);
+    bool hasFailed() const;
+
+signals:
+    void threadExecEnd();
+
+private slots:
+    void threadEnd();
+    void BeginProgressForm(const NimbString& TaskName);
+    void UpdateProgressForm(const NimbString& StepName, int Percentage);
+    void EndProgressForm();
+
+protected:
+    virtual double getMemoryFactor() const { return TarnThreadBudget::kMemoryFactor; }
+    virtual int getMemoryLimitPercent() const { return TarnThreadBudget::kMemoryLimitPercent; }
+    virtual void updateProgress();
+
+    void adopt(std::unique_ptr<TarnTransitionThread> thread);
+    /// The part of `range` that the finished threads make up.
+    int finishedShare(int range) const;
+
+private:
+    void scheduleThreads();
+    QList<TarnTransitionThread*> getRunningThreads() const;
+    template <typename Call>
+    void showProgress(Call call);
+
+    TarnBidModelBuilder* m_owner;
+    TarnThreadProgressForm m_proxy;
+    mutable QRecursiveMutex m_mutex;
+    bool m_running = true;
+    std::vector<std::unique_ptr<TarnTransitionThread>> m_threads;
+    QList<TarnTransitionThread*> m_pending;
+    int m_finished = 0;
+    int m_total = 0;
+    IQuillProgressForm* m_realForm;
+    std::exception_ptr m_failure;
+};
+
+class TarnCompareThreadManager : public TarnTransitionThreadManager
+{
+public:
+    using TarnTransitionThreadManager::TarnTransitionThreadManager;
+
+    /// `submittedFile` is empty for a unit that only the approved side has.
+    void addThread(const QString& submittedFile, TarnUnitTask task);
+
+protected:
+    void updateProgress() override;
+};
