@@ -131,5 +131,5 @@ model Bid
     use SettlementOptions ProjectInformation MeasureItems FeeTemplates Reports AuditRecords
     [estimate] use EstimateEquipment
 
-    variable XMHJ = Summary.Amount[SummaryItemType = 1].SUM
-    [audit] variable SSXMHJ = Summary._SS_Amount[SummaryItemType = 1].SUM
+    variable XMHJ = Summary.Amount[SummaryItemType = 1].SUM + BidNode.Amount[NodeType = 4 and ~PID.NodeType = 0].SUM
+    [audit] variable SSXMHJ = Summary._SS_Amount[SummaryItemType = 1].SUM + BidNode._SS_Amount[NodeType = 4 and ~PID.NodeType = 0].SUM

@@ -11,7 +11,6 @@
 
 namespace {
 
-const QString kExprSuffix = QStringLiteral("Expr");
 
 /// The audit tables whose business rows are nested in the rows of another table.
 struct NestedAuditTable
@@ -42,7 +41,7 @@ bool isCopied(const VelaFieldSchema& field)
 
 VelaFieldSchema findFieldWithoutExpr(const VelaTableSchema& schema, const QString& name)
 {
-    return name.endsWith(kExprSuffix) ? schema.findFieldSchema(name.chopped(kExprSuffix.size())) : VelaFieldSchema();
+    return name.endsWith(c_sExprSuffix) ? schema.findFieldSchema(name.chopped(c_sExprSuffix.size())) : VelaFieldSchema();
 }
 
 /// The moves that fill an audit row from a row of `source`.
@@ -112,7 +111,7 @@ TarnAuditModelBuilderEX::FieldMap TarnAuditModelBuilderEX::makeSSFieldMap(const 
             plain = findFieldWithoutExpr(source.schema(), plainName);
         if (!plain)
             continue;
-        const bool takesFormula = plain.isFormula() && !field.isFormula() && name.endsWith(kExprSuffix);
+        const bool takesFormula = plain.isFormula() && !field.isFormula() && name.endsWith(c_sExprSuffix);
         map.twins.push_back(
             {field.index(), plain.index(), takesFormula ? VelaFieldCopy::What::FormulaText : VelaFieldCopy::What::Value});
     }

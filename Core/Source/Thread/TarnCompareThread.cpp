@@ -78,6 +78,8 @@ VelaModel TarnCompareThread::buildSDOnlyJobModel() const
 
 VelaModel TarnCompareThread::buildSSOnlyJobModel() const
 {
+    constexpr int kUnitNameInfoID = 1002;
+
     VelaModel unit = buildPlainJobModel(m_submittedFile, true);
     {
         const VelaLoadStateScope loading(unit);

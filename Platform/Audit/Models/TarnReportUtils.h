@@ -1,6 +1,7 @@
 #pragma once
 
 // There is no report renderer: a report is a row of the function data that names it.
+// The imports are safe from several threads at once.
 
 #include "TarnTypes.h"
 
@@ -16,6 +17,11 @@ public:
     /// The same for the unit's, or the whole bid's, node of an open project.
     static void importJobReport(const VelaModel& funcData, const VelaRecord& node);
     static void importBidReport(const VelaModel& funcData, const VelaRecord& node);
+
+    /// Leaves one folder, the general one.
+    static void resetReportFolders(const VelaModel& funcData);
+    /// Takes the reports off a row of the function data's tree, which may be empty.
+    static void forgetReports(const VelaRecord& funcDataNode);
 };
 
 class TarnFuncDataModelUtils

@@ -35,7 +35,10 @@ public:
     static void setOptionTblValue(const VelaModel& model);
     /// Adds the audit's own group of rows to the project information, once.
     static void addSHInfo(const VelaDatabase& business, const QString& installPath);
-    static void assignBidderCostViewInfo(const VelaTable& costView);
+    /// Adds that group's rows under a title of the caller's.
+    static void addSHInfoRows(const VelaRecord& title);
+    /// Writes both totals of the bid to the rows of its cost view: where they are null, or with `overwrite` everywhere.
+    static void assignBidderCostViewInfo(const VelaTable& costView, bool overwrite = false);
 
     // The submitted side of tables that are not paired row by row. With `fromAudit` the source is an older audit model,
     // whose twins are read in place of its plain fields.

@@ -19,4 +19,11 @@ public:
     /// The figures that the bid's analysis shows for a unit: both totals, up the tree.
     static void syncDefMacroOfAnalyse(const VelaRecord& node, const VelaModel& unit);
     static void sysBQItemsCountsInfo(const VelaRecord& node, const VelaModel& unit);
+    /// All of the unit's resources but the placeholder, with both sides' values.
+    static void syncResourcesToBid(const VelaRecord& node, const VelaModel& unit);
+
+    /// Gives the summary rows that stand for a node its submitted amount.
+    static void setSummarySSBaseAmount(const VelaRecord& node);
+    /// Lets a summary row that came from the submitted side stand for the partner of its submitted node, if there is one.
+    static void setSummaryNodeCostCode(const VelaRecord& summaryRow);
 };

@@ -9,7 +9,6 @@
 
 namespace {
 
-const QString kSDPrefix = QStringLiteral("_SD_");
 const QStringList kAuditFields{pfnAuditingDeltaRemark, pfnBQResAuditingDeltaRemark, pfnMeasureResAuditingDeltaRemark,
                                pfnIsRealDel, pfnDynamicCalc};
 
@@ -69,7 +68,7 @@ QString TarnNewAuditModelBuilder::oldNameOf(const QString& field) const
 {
     if (field.startsWith(c_sSSPrefix))
         return m_generation4 ? stringReplace(field, c_sSSPrefix, c_sSHPrefix) : field;
-    return kAuditFields.contains(field) || (m_copySDFields && field.startsWith(kSDPrefix)) ? field : QString();
+    return kAuditFields.contains(field) || (m_copySDFields && field.startsWith(c_sSDPrefix)) ? field : QString();
 }
 
 TarnNewAuditModelBuilder::FieldMap TarnNewAuditModelBuilder::makeFieldMap(const VelaTable& oldTable, const VelaTable& newTable) const
