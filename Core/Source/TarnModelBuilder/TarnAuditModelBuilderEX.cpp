@@ -11,7 +11,6 @@
 
 namespace {
 
-
 /// The audit tables whose business rows are nested in the rows of another table.
 struct NestedAuditTable
 {
@@ -41,7 +40,8 @@ bool isCopied(const VelaFieldSchema& field)
 
 VelaFieldSchema findFieldWithoutExpr(const VelaTableSchema& schema, const QString& name)
 {
-    return name.endsWith(c_sExprSuffix) ? schema.findFieldSchema(name.chopped(c_sExprSuffix.size())) : VelaFieldSchema();
+    return name.endsWith(c_sExprSuffix) ? schema.findFieldSchema(name.chopped(c_sExprSuffix.size()))
+                                        : VelaFieldSchema();
 }
 
 /// The moves that fill an audit row from a row of `source`.
@@ -96,7 +96,8 @@ void TarnAuditModelBuilderEX::copyBusinessDB(const VelaDatabase& target, const V
     TarnUtils::dealPeriodInfo(source.model(), m_target);
 }
 
-TarnAuditModelBuilderEX::FieldMap TarnAuditModelBuilderEX::makeSSFieldMap(const VelaTable& target, const VelaTable& source)
+TarnAuditModelBuilderEX::FieldMap TarnAuditModelBuilderEX::makeSSFieldMap(const VelaTable& target,
+                                                                          const VelaTable& source)
 {
     FieldMap map;
     for (const VelaFieldSchema& field : target.schema().fieldSchemas()) {
@@ -112,8 +113,8 @@ TarnAuditModelBuilderEX::FieldMap TarnAuditModelBuilderEX::makeSSFieldMap(const 
         if (!plain)
             continue;
         const bool takesFormula = plain.isFormula() && !field.isFormula() && name.endsWith(c_sExprSuffix);
-        map.twins.push_back(
-            {field.index(), plain.index(), takesFormula ? VelaFieldCopy::What::FormulaText : VelaFieldCopy::What::Value});
+        map.twins.push_back({field.index(), plain.index(),
+                             takesFormula ? VelaFieldCopy::What::FormulaText : VelaFieldCopy::What::Value});
     }
     return map;
 }
@@ -143,8 +144,8 @@ void TarnAuditModelBuilderEX::copyTableSS(const VelaTable& target, const VelaTab
             TarnNewItemSyncronizer::copyFieldsFromSHFromNormItemInfo(row, plain, m_estiType, m_estiByMarketRate);
         };
     } else if (sameText(target.name(), ptnLMMDetail)) {
-        complete = [this, fields = TarnNewItemSyncronizer::getResCopyFieldList(target, source)](const VelaRecord& row,
-                                                                                                const VelaRecord& plain) {
+        complete = [this, fields = TarnNewItemSyncronizer::getResCopyFieldList(target, source)](
+                       const VelaRecord& row, const VelaRecord& plain) {
             TarnNewItemSyncronizer::copyFieldsFromSHFromLMMDetailInfo(row, plain, fields, m_estiByMarketRate);
         };
     }
@@ -160,7 +161,8 @@ void TarnAuditModelBuilderEX::copyTableSS(const VelaTable& target, const VelaTab
     }
 }
 
-void TarnAuditModelBuilderEX::copyRecordSS(const VelaRecord& target, const VelaRecord& source, const FieldMap& map) const
+void TarnAuditModelBuilderEX::copyRecordSS(const VelaRecord& target, const VelaRecord& source,
+                                           const FieldMap& map) const
 {
     target.copyFrom(source, map.twins);
     for (const QString& field : map.nestedTables)
@@ -225,14 +227,16 @@ void TarnAuditModelBuilderEX::fillNormItemCostType(const VelaRecord& auditRow, c
         setAuditValue(auditRow, pfnCostTypeID, resource.value(pfnCostTypeID));
 }
 
-void TarnAuditModelBuilderEX::setAuditValue(const VelaRecord& auditRow, const QString& field, const QVariant& value) const
+void TarnAuditModelBuilderEX::setAuditValue(const VelaRecord& auditRow, const QString& field,
+                                            const QVariant& value) const
 {
     setIfPresent(auditRow, field, value);
     if (m_withinContract)
         setIfPresent(auditRow, c_sHTPrefix + field, value);
 }
 
-void TarnAuditModelBuilderEX::appendNestedAuditRows(const VelaTable& owners, const QString& nestedField, const VelaTable& audit)
+void TarnAuditModelBuilderEX::appendNestedAuditRows(const VelaTable& owners, const QString& nestedField,
+                                                    const VelaTable& audit)
 {
     const VelaFieldSchema field = owners ? owners.schema().findFieldSchema(nestedField) : VelaFieldSchema();
     if (!field || field.fieldKind() != VelaFieldKind::NestedTable)

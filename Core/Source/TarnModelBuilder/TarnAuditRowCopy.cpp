@@ -10,7 +10,8 @@ TarnAuditRowCopy::TarnAuditRowCopy(VelaTable source, VelaTable target)
     for (const VelaFieldSchema& field : m_target.schema().fieldSchemas()) {
         const VelaFieldKind kind = field.fieldKind();
         const VelaFieldSchema old = m_source.schema().findFieldSchema(field.fieldName());
-        if (old && kind != VelaFieldKind::Key && kind != VelaFieldKind::Calculated && kind != VelaFieldKind::NestedTable)
+        if (old && kind != VelaFieldKind::Key && kind != VelaFieldKind::Calculated &&
+            kind != VelaFieldKind::NestedTable)
             (old.dataType() == field.dataType() ? m_sameType : m_converted).push_back({field.index(), old.index()});
     }
 }

@@ -157,7 +157,8 @@ ITarnContextService* TarnBidModelBuilder::getTarnContextService() const
 
 TarnUnitTask TarnBidModelBuilder::unitTask(const VelaRecord& node, const QString& jobFile) const
 {
-    return {jobFile, node, findFuncDataNode(node), m_in.hookHost, m_in.context, m_in.product, m_in.transData, m_in.transText};
+    return {jobFile,      node,         findFuncDataNode(node), m_in.hookHost,
+            m_in.context, m_in.product, m_in.transData,         m_in.transText};
 }
 
 QString TarnBidModelBuilder::findJobFile(const VelaRecord& node) const
@@ -171,7 +172,8 @@ VelaRecord TarnBidModelBuilder::findFuncDataNode(const VelaRecord& node) const
     return businessTable(m_in.funcData, ptnBidNode).findByID(node.id());
 }
 
-void TarnBidModelBuilder::storeReports(const VelaModel& unit, const VelaRecord& node, const VelaRecord& funcDataNode) const
+void TarnBidModelBuilder::storeReports(const VelaModel& unit, const VelaRecord& node,
+                                       const VelaRecord& funcDataNode) const
 {
     setIfPresent(funcDataNode, pfnReportAttributes,
                  TarnFuncDataModelUtils::getReportAttributes(m_in.product, optionsOf(unit), node));
@@ -188,7 +190,7 @@ void TarnBidModelBuilder::storeJobHash(const VelaModel& unit, const VelaRecord& 
 void TarnBidModelBuilder::saveJobPreview(const VelaModel& unit, const VelaRecord& node) const
 {
     if (m_in.product != TarnProductType::Settlement) {
-        TarnBuilderPreviewFile().doSaveJobPreviewSyncBid(node.model(), unit, node.id(),
-                                                         m_in.provider->getWorkPath() + c_sPreviewFileName, m_in.context);
+        TarnBuilderPreviewFile().doSaveJobPreviewSyncBid(
+            node.model(), unit, node.id(), m_in.provider->getWorkPath() + c_sPreviewFileName, m_in.context);
     }
 }

@@ -34,7 +34,8 @@ public:
 
     virtual VelaModel buildModel(bool copySS);
     /// Takes a finished unit back, saves it and empties the handle.
-    virtual void afterBuildJobModel(VelaModel& unit, const VelaRecord& node, VelaRecord funcDataNode, const QString& jobFile);
+    virtual void afterBuildJobModel(VelaModel& unit, const VelaRecord& node, VelaRecord funcDataNode,
+                                    const QString& jobFile);
 
     /// Shown only on an audit progress form.
     void setStepProgress(const QString& text, int percentage) const;

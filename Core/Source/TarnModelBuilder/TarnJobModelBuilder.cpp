@@ -19,9 +19,9 @@ namespace {
 
 constexpr int kApprovedCopyPercent = 70;
 
-const QStringList kColouredTables{ptnFBFXBQItemTitle, ptnFBFXNormItemTitle, ptnFBFXBQItem, ptnFBFXNormItem,
-                                  ptnCSXMMeasureItemTitle, ptnCSXMMeasureItem, ptnCSXMNormItem};
-const QStringList kPreDeletableTables{ptnFBFXBQItem, ptnFBFXNormItem, ptnFBFXLMMDetail,
+const QStringList kColouredTables{ptnFBFXBQItemTitle,      ptnFBFXNormItemTitle, ptnFBFXBQItem,  ptnFBFXNormItem,
+                                  ptnCSXMMeasureItemTitle, ptnCSXMMeasureItem,   ptnCSXMNormItem};
+const QStringList kPreDeletableTables{ptnFBFXBQItem,      ptnFBFXNormItem, ptnFBFXLMMDetail,
                                       ptnCSXMMeasureItem, ptnCSXMNormItem, ptnCSXMLMMDetail};
 const QStringList kViewFilters{pfnFilterResourceCondition, pfnFBFXFilterCondition, pfnCSXMFilterCondition};
 const QStringList kLocks{pfnBQLocked, pfnIsUpdateBQOrMeause};

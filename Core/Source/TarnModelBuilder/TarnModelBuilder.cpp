@@ -50,7 +50,8 @@ void saveAuditBid(const VelaModel& bid, const VelaModel& funcData, const QString
 void refuseTrialBillStyle(const VelaModel& model)
 {
     if (valueIfPresent(optionsOf(model), pfnBQEstiStyle).toInt() == kTrialBillStyle)
-        throw QuillException(QStringLiteral("当前工程为21清单体验版工程，暂不支持在结算审核模块中编辑，敬请期待正式版！"));
+        throw QuillException(
+            QStringLiteral("当前工程为21清单体验版工程，暂不支持在结算审核模块中编辑，敬请期待正式版！"));
 }
 
 void refuseLossyCopy(const VelaModel& source, const VelaModel& auditUnit)
@@ -81,7 +82,8 @@ void execBidModelBuilder(VelaModel& bidModel, VelaModel& funcData, IQuillBidData
     makeEditorCopy(provider, product);
     loadFuncData(funcData, provider);
 
-    const TarnBidBuildInputs inputs{hookHost, context, provider, bidModel, product, transData, transText, progressForm, funcData};
+    const TarnBidBuildInputs inputs{hookHost,  context,   provider,     bidModel, product,
+                                    transData, transText, progressForm, funcData};
     bidModel = TarnBidModelBuilder(inputs).buildModel(kCopySubmittedSide);
     saveAuditBid(bidModel, funcData, projectName, inputs);
 }
@@ -94,7 +96,8 @@ void execBidCompareModelBuilder(ITarnNewJobService* hookHost, IQuillServiceFacad
 {
     const QuillIniFileUpdateLocker lock(provider->getBidConfigIni());
     loadFuncData(funcData, provider);
-    const TarnBidBuildInputs inputs{hookHost, context, provider, approved, product, transData, {}, progressForm, funcData};
+    const TarnBidBuildInputs inputs{hookHost,  context, provider,     approved, product,
+                                    transData, {},      progressForm, funcData};
     out = TarnBidCompareModelBuilder(inputs, submitted, submittedProvider, matchForm).buildModel(kCopySubmittedSide);
     saveAuditBid(out, funcData, projectName, inputs);
 }
@@ -140,7 +143,8 @@ VelaModel execJobOldModelToNewModelBuilder(IQuillContextService* context, VelaMo
 void execUpdateDataCopyExecutor(VelaModel oldModel, VelaModel newModel, const QStringList& excludedTables,
                                 IQuillProgressForm* progressForm, double weight, bool useAuditProgress)
 {
-    TarnUpdateDataCopyExecutor(excludedTables, progressForm, useAuditProgress).copyModelData(oldModel, newModel, weight);
+    TarnUpdateDataCopyExecutor(excludedTables, progressForm, useAuditProgress)
+        .copyModelData(oldModel, newModel, weight);
 }
 
 void execAuditModelBuilderEX(VelaModel target, VelaModel& source, IQuillContextService* context)

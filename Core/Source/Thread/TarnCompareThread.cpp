@@ -33,7 +33,8 @@ VelaModel TarnCompareThread::doTransition()
 VelaModel TarnCompareThread::buildDBJobModel() const
 {
     VelaModel source = QuillShareVelaUtils::loadVelaModel(m_task.jobFile, kLoadSource);
-    TarnDBJobModelBuilder builder(m_task.hookHost, m_task.context, m_task.product, m_task.transData, progressForm(), {});
+    TarnDBJobModelBuilder builder(m_task.hookHost, m_task.context, m_task.product, m_task.transData, progressForm(),
+                                  {});
     builder.setBidNodeRecord(m_task.node);
     VelaModel unit = builder.buildModel(source, {.templateForEditing = false, .fireAfterHook = false});
     unit.fetchCommand();
@@ -43,7 +44,8 @@ VelaModel TarnCompareThread::buildDBJobModel() const
 VelaModel TarnCompareThread::buildPlainJobModel(const QString& file, bool copySS) const
 {
     VelaModel source = QuillShareVelaUtils::loadVelaModel(file, kLoadSource);
-    TarnJobModelBuilder builder(m_task.hookHost, m_task.context, m_task.product, m_task.transData, {}, progressForm(), {});
+    TarnJobModelBuilder builder(m_task.hookHost, m_task.context, m_task.product, m_task.transData, {}, progressForm(),
+                                {});
     builder.setBidNodeRecord(m_task.node);
     return builder.buildModel(source, {.copySS = copySS, .templateForEditing = false});
 }
@@ -93,6 +95,7 @@ VelaModel TarnCompareThread::buildSSOnlyJobModel() const
         clearReferencingTables(unit, referenced);
         update.commit();
     }
-    setIfPresent(businessTable(unit, ptnProjectInfo).findByID(kUnitNameInfoID), pfnContent, m_task.node.asString(pfnNodeName));
+    setIfPresent(businessTable(unit, ptnProjectInfo).findByID(kUnitNameInfoID), pfnContent,
+                 m_task.node.asString(pfnNodeName));
     return unit;
 }

@@ -9,29 +9,49 @@
 namespace {
 
 /// Their approved values are cleared, and the tables that point into them are emptied.
-const QStringList kItemTables{
-    ptnFBFXBQItem, ptnFBFXNormItem, ptnFBFXLMMDetail, ptnCSXMMeasureItem, ptnCSXMNormItem, ptnCSXMLMMDetail,
-    ptnMixResLMMDetail, ptnOtherItem, ptnDayWorkItem, ptnQTXMExtraExpenseItem, ptnProvisionalAmountDetail,
-    ptnProjectProvisionalResDetail, ptnOverallServiceCost, ptnVisaAndCompensationSummary, ptnAudiBudgetSubLettingDetail,
-    ptnAudiMaterialStorageDetail, ptnMaterialTestDetail, ptnProjectQualityDetail, ptnProjectOtherCostDetail, ptnSummary,
-    ptnTradeSummary, ptnBQTradeSummary, ptnExtraExpense, ptnResource, ptnCSXMFormulaEstiItem};
-const QStringList kLateItemTables{ptnBIMConstructionDetail, ptnEstimateRangeDisparityDetail};
+const QStringList kItemTables{ptnFBFXBQItem,
+                              ptnFBFXNormItem,
+                              ptnFBFXLMMDetail,
+                              ptnCSXMMeasureItem,
+                              ptnCSXMNormItem,
+                              ptnCSXMLMMDetail,
+                              ptnMixResLMMDetail,
+                              ptnOtherItem,
+                              ptnDayWorkItem,
+                              ptnQTXMExtraExpenseItem,
+                              ptnProvisionalAmountDetail,
+                              ptnProjectProvisionalResDetail,
+                              ptnOverallServiceCost,
+                              ptnVisaAndCompensationSummary,
+                              ptnAudiBudgetSubLettingDetail,
+                              ptnAudiMaterialStorageDetail,
+                              ptnMaterialTestDetail,
+                              ptnProjectQualityDetail,
+                              ptnProjectOtherCostDetail,
+                              ptnSummary,
+                              ptnTradeSummary,
+                              ptnBQTradeSummary,
+                              ptnExtraExpense,
+                              ptnResource,
+                              ptnCSXMFormulaEstiItem};
+/// The service costs' items are among them so that they keep their submitted values rather than being emptied.
+const QStringList kLateItemTables{ptnBIMConstructionDetail, ptnEstimateRangeDisparityDetail, ptnOverallServiceCostItem};
 
 /// Their approved values are cleared, no more.
-const QStringList kTitleAndInfoTables{
-    ptnFBFXBQItemTitle, ptnFBFXNormItemTitle, ptnCSXMMeasureItemTitle, ptnOtherItemTitle, ptnDayWorkItemTitle,
-    ptnInputVATSummary, ptnProjectAttr, ptnOtherHSE, ptnOtherHSETitle};
+const QStringList kTitleAndInfoTables{ptnFBFXBQItemTitle, ptnFBFXNormItemTitle, ptnCSXMMeasureItemTitle,
+                                      ptnOtherItemTitle,  ptnDayWorkItemTitle,  ptnInputVATSummary,
+                                      ptnProjectAttr,     ptnOtherHSE,          ptnOtherHSETitle};
 
 const QStringList kNeverEmptiedTables{"HSEFees", ptnTradeLevyFees, ptnAdjustTradeLevyFees, ptnAdjustTradeHSEFees1};
 
 const QStringList kKeptFields{
-    pfnIsQuantifiableBill, pfnCode, pfn_Code, pfnDescription, pfnUnit, pfnSpec, "SequenceNO", pfnNormItemType,
-    pfnBQItemType, pfnType, pfnCostTypeID, pfnOutput, "DesCription", pfnSequenceNo};
+    pfnIsQuantifiableBill, pfnCode,       pfn_Code, pfnDescription, pfnUnit,   pfnSpec,       "SequenceNO",
+    pfnNormItemType,       pfnBQItemType, pfnType,  pfnCostTypeID,  pfnOutput, "DesCription", pfnSequenceNo};
 const QStringList kKeptResourceFields{pfnReport, pfnListDetail, pfnHasDetail};
 
 /// The resources that stand for adjustments and fees keep all their values.
 const QStringList kKeptResourceCodes{"QTRGF", "QTCLF", "QTJXF", "QTGLF", "RGFTZ", "CLFTZ",
-                                     "JXFTZ", "SBFTZ", "ZCFTZ", "GLFTZ", "LR", "GLF"};
+                                     "JXFTZ", "SBFTZ", "ZCFTZ", "GLFTZ", "LR",    "GLF"};
 
 bool isKeptByTable(const VelaTable& table, const QString& field)
 {

@@ -10,7 +10,8 @@ TarnThreadBudget::Machine TarnThreadBudget::Machine::current()
     return machine;
 }
 
-TarnThreadBudget::TarnThreadBudget(int runningThreads, double memoryFactor, int memoryLimitPercent, const Machine& machine)
+TarnThreadBudget::TarnThreadBudget(int runningThreads, double memoryFactor, int memoryLimitPercent,
+                                   const Machine& machine)
     : m_machine(machine), m_freeCores(machine.cores - runningThreads), m_memoryFactor(memoryFactor),
       m_memoryLimitPercent(memoryLimitPercent)
 {}

@@ -8,8 +8,10 @@
 TarnTransitionThreadManager::TarnTransitionThreadManager(TarnBidModelBuilder* owner, IQuillProgressForm* realForm)
     : m_owner(owner), m_proxy(realForm), m_realForm(realForm)
 {
-    connect(&m_proxy, &TarnThreadProgressForm::doBeginProgressForm, this, &TarnTransitionThreadManager::BeginProgressForm);
-    connect(&m_proxy, &TarnThreadProgressForm::doUpdateProgressForm, this, &TarnTransitionThreadManager::UpdateProgressForm);
+    connect(&m_proxy, &TarnThreadProgressForm::doBeginProgressForm, this,
+            &TarnTransitionThreadManager::BeginProgressForm);
+    connect(&m_proxy, &TarnThreadProgressForm::doUpdateProgressForm, this,
+            &TarnTransitionThreadManager::UpdateProgressForm);
     connect(&m_proxy, &TarnThreadProgressForm::doEndProgressForm, this, &TarnTransitionThreadManager::EndProgressForm);
 }
 
@@ -106,7 +108,8 @@ int TarnTransitionThreadManager::finishedShare(int range) const
 
 void TarnTransitionThreadManager::updateProgress()
 {
-    m_owner->setStepProgress(QStringLiteral("正在处理单位工程(%1/%2)...").arg(m_finished).arg(m_total), 50 + finishedShare(50));
+    m_owner->setStepProgress(QStringLiteral("正在处理单位工程(%1/%2)...").arg(m_finished).arg(m_total),
+                             50 + finishedShare(50));
 }
 
 template <typename Call>

@@ -14,6 +14,7 @@ void TarnJSHTWdoSummaryJCData::execute(const VelaTable& summary)
     const VelaTable types = summary.database().findTable(ptnGrossRateTypeDict);
     for (const VelaRecord& row : summary.records()) {
         if (row.isNull(pfnDescription) && !row.isNull(pfnGrossRateTypeID))
-            row.setValue(pfnDescription, valueIfPresent(types.findByID(row.asInteger(pfnGrossRateTypeID)), pfnDescription));
+            row.setValue(pfnDescription,
+                         valueIfPresent(types.findByID(row.asInteger(pfnGrossRateTypeID)), pfnDescription));
     }
 }

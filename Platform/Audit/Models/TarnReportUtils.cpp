@@ -66,13 +66,15 @@ QStringList unitReports(int estiType, bool isSettlement)
 void TarnReportUtils::importDynamicReport(ITarnContextService*, const VelaModel& funcData, const VelaModel& unit,
                                           const VelaRecord& node, TarnProductType product)
 {
-    assignReports(funcData, node, unitReports(QuillShareJobInfoUtils::getEstiType(unit), product == TarnProductType::Settlement));
+    assignReports(funcData, node,
+                  unitReports(QuillShareJobInfoUtils::getEstiType(unit), product == TarnProductType::Settlement));
 }
 
 void TarnReportUtils::importJobReport(const VelaModel& funcData, const VelaRecord& node)
 {
     const QVariant estiType = valueIfPresent(node, pfnEstiType);
-    assignReports(funcData, node, unitReports(estiType.isValid() ? estiType.toInt() : EstiType::Bill, node.hasField(pfnJS_HTType)));
+    assignReports(funcData, node,
+                  unitReports(estiType.isValid() ? estiType.toInt() : EstiType::Bill, node.hasField(pfnJS_HTType)));
 }
 
 void TarnReportUtils::importBidReport(const VelaModel& funcData, const VelaRecord& node)
@@ -94,7 +96,8 @@ void TarnReportUtils::forgetReports(const VelaRecord& funcDataNode)
         setIfPresent(funcDataNode, field, {});
 }
 
-QString TarnFuncDataModelUtils::getReportAttributes(TarnProductType product, const VelaPropTable& options, const VelaRecord& node)
+QString TarnFuncDataModelUtils::getReportAttributes(TarnProductType product, const VelaPropTable& options,
+                                                    const VelaRecord& node)
 {
     QStringList attributes{QStringLiteral("Product=%1").arg(static_cast<int>(product))};
     const auto add = [&](const VelaRecord& record, const QStringList& fields) {

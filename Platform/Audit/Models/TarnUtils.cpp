@@ -19,7 +19,8 @@ const QString kAuditInfoTitle = QStringLiteral("审核信息");
 const std::pair<const char*, const char*> kAuditInfoRows[] = {
     {"AuditingUnit", "审核单位"}, {"Auditor", "审核人"}, {"AuditingTime", "审核时间"}};
 
-ITarnClassificationConfig* findAuditConfig(const QString& region, IQuillContextService* context, TarnProductType product)
+ITarnClassificationConfig* findAuditConfig(const QString& region, IQuillContextService* context,
+                                           TarnProductType product)
 {
     const QString name = region.isEmpty() ? context->getRegionName() : region;
     IQuillRegionConfigs* configs = context->getRegionConfigs(QuillStrUtils::getEnglishRegion(name));
@@ -41,7 +42,8 @@ void setIfNull(const VelaRecord& record, const QString& field, const QVariant& v
 void copySubmittedTable(const VelaModel& source, const VelaModel& target, const QString& table)
 {
     const VelaTable submitted = businessTable(source, ssName(table));
-    QuillVelaUtils::replaceRows(businessTable(target, ssName(table)), submitted ? submitted : businessTable(source, table));
+    QuillVelaUtils::replaceRows(businessTable(target, ssName(table)),
+                                submitted ? submitted : businessTable(source, table));
 }
 
 void fillTwins(const VelaRecord& target, const VelaRecord& source, const QStringList& fields, bool fromAudit)
@@ -65,7 +67,8 @@ QVariant costViewContent(const QString& code, const VelaRecord& total, const QSt
 } // namespace
 
 ITarnClassificationConfig* TarnUtils::getBidClassificationConfig(const VelaModel& bid, IQuillContextService* context,
-                                                                 TarnProductType product, IQuillBidDataProvider* provider)
+                                                                 TarnProductType product,
+                                                                 IQuillBidDataProvider* provider)
 {
     const QString region = regionOf(bid);
     return findAuditConfig(region.isEmpty() && provider ? provider->getRegion() : region, context, product);
@@ -74,7 +77,8 @@ ITarnClassificationConfig* TarnUtils::getBidClassificationConfig(const VelaModel
 ITarnClassificationConfig* TarnUtils::getJobClassificationConfig(const VelaModel& unit, IQuillContextService* context,
                                                                  TarnProductType product)
 {
-    return findAuditConfig(regionOf(unit), context, product);
+    ITarnClassificationConfig* config = findAuditConfig(regionOf(unit), context, product);
+    return config ? config->forPricing(QuillShareJobInfoUtils::getEstiType(unit)) : nullptr;
 }
 
 QString TarnUtils::getEditorTplFileName(const VelaRecord& node, const VelaModel& unit, TarnProductType product,
@@ -113,7 +117,8 @@ void TarnUtils::setProjectName(const QString& name, const VelaModel& model)
     setIfPresent(findNode(businessTable(model, ptnBidNode), NodeType::Project), pfnNodeName, name);
 }
 
-void TarnUtils::setProjTransData(TarnTransData transData, TarnProductType product, const VelaModel& model, const QString& transText)
+void TarnUtils::setProjTransData(TarnTransData transData, TarnProductType product, const VelaModel& model,
+                                 const QString& transText)
 {
     const VelaPropTable options = optionsOf(model);
     setIfPresent(options, pfnTransData, transData);
@@ -159,7 +164,8 @@ void TarnUtils::addSHInfoRows(const VelaRecord& title)
 void TarnUtils::assignBidderCostViewInfo(const VelaTable& costView, bool overwrite)
 {
     const VelaRecord total =
-        costView ? costView.database().findTable(ptnSummary).locate(pfnSummaryItemType, SummaryItemType::Total) : VelaRecord();
+        costView ? costView.database().findTable(ptnSummary).locate(pfnSummaryItemType, SummaryItemType::Total)
+                 : VelaRecord();
     if (!total)
         return;
     for (const VelaRecord& row : costView.records()) {

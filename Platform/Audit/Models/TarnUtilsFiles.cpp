@@ -38,7 +38,8 @@ bool TarnUtils::logFileExist(const QString& velaFilesPath, QString& logFile)
 void TarnUtils::dealEditSSOverviewINIFile(const QString& overviewIni, const QString& auditPath)
 {
     if (fileExists(overviewIni))
-        QuillIniFile(overviewIni).writeString(QStringLiteral("Audit"), QStringLiteral("FileName"), extractFileName(auditPath));
+        QuillIniFile(overviewIni)
+            .writeString(QStringLiteral("Audit"), QStringLiteral("FileName"), extractFileName(auditPath));
 }
 
 void TarnUtils::simpleCopyDir(const QString& source, const QString& target)
@@ -62,7 +63,8 @@ QString TarnUtils::zipSSFile(const QString& folder)
     const bool isProjectFolder = directoryExists(includeTrailingPathDelimiter(folder) + CVelaFilesFolderName);
     simpleCopyDir(folder, isProjectFolder ? project : modelFolder);
 
-    QuillProjectOverview overview = QuillProjectOverview::read(includeTrailingPathDelimiter(folder) + QLatin1String("../"));
+    QuillProjectOverview overview =
+        QuillProjectOverview::read(includeTrailingPathDelimiter(folder) + QLatin1String("../"));
     overview.isAudit = false;
     overview.isStandAlone = !fileExists(modelFolder + CBidFile);
     overview.write(project);

@@ -54,7 +54,8 @@ void TarnBidSyncUtils::syncTarnModelToBid(const VelaRecord& node, const VelaMode
     setIfPresent(node, pfn_SS_CostList, QuillBidSyncUtils::costListOf(unit, pfn_SS_Value));
     sysBQItemsCountsInfo(node, unit);
     copyListedFields(node, optionsOf(unit), optionFields);
-    copyListedFields(node, businessTable(unit, ptnSummary).locate(pfnGrossRateTypeID, kTotalGrossRateType), summaryFields);
+    copyListedFields(node, businessTable(unit, ptnSummary).locate(pfnGrossRateTypeID, kTotalGrossRateType),
+                     summaryFields);
 }
 
 void TarnBidSyncUtils::syncDefMacroOfAnalyse(const VelaRecord& node, const VelaModel& unit)

@@ -24,6 +24,7 @@ public:
 
     /// Gives the summary rows that stand for a node its submitted amount.
     static void setSummarySSBaseAmount(const VelaRecord& node);
-    /// Lets a summary row that came from the submitted side stand for the partner of its submitted node, if there is one.
+    /// Lets a summary row that came from the submitted side stand for the partner of its submitted node, if there is
+    /// one.
     static void setSummaryNodeCostCode(const VelaRecord& summaryRow);
 };

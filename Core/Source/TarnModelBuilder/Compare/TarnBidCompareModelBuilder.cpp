@@ -9,7 +9,8 @@
 #include "VelaScopes.h"
 
 TarnBidCompareModelBuilder::TarnBidCompareModelBuilder(TarnBidBuildInputs inputs, VelaModel submitted,
-                                                       IQuillBidDataProvider* submittedProvider, ITarnBidMatchForm* matchForm)
+                                                       IQuillBidDataProvider* submittedProvider,
+                                                       ITarnBidMatchForm* matchForm)
     : TarnBidModelBuilder(std::move(inputs)), m_submitted(std::move(submitted)), m_matchForm(matchForm),
       m_submittedProvider(submittedProvider)
 {}

@@ -16,7 +16,8 @@ public:
                                ITarnBidMatchForm* matchForm);
 
     VelaModel buildModel(bool copySS) override;
-    void afterBuildJobModel(VelaModel& unit, const VelaRecord& node, VelaRecord funcDataNode, const QString& jobFile) override;
+    void afterBuildJobModel(VelaModel& unit, const VelaRecord& node, VelaRecord funcDataNode,
+                            const QString& jobFile) override;
 
 protected:
     void copyBidModelData(bool copySS) override;

@@ -15,8 +15,9 @@
 
 namespace {
 
-const QStringList kBidDetailTables{ptnProjectConstructRestDetail, ptnEquipmentRateDetail, ptnBidDLF, ptnProvisionalAmountDetail,
-                                   ptnProjectProvisionalResDetail, ptnOverallServiceCost, ptnVisaAndCompensationSummary};
+const QStringList kBidDetailTables{ptnProjectConstructRestDetail, ptnEquipmentRateDetail,         ptnBidDLF,
+                                   ptnProvisionalAmountDetail,    ptnProjectProvisionalResDetail, ptnOverallServiceCost,
+                                   ptnVisaAndCompensationSummary};
 /// Only an estimate has these.
 const QStringList kEquipmentTables{ptnDomesticEquipment, ptnForeignEquipment, ptnEquipmentPurchaseSummary};
 
@@ -54,7 +55,8 @@ void TarnBidCompareModelBuilder::mergeMatchedNodeNestedTables(const VelaRecord& 
 {
     for (const VelaFieldSchema& field : node.schema().fieldSchemas()) {
         const QString name = field.fieldName();
-        if (field.fieldKind() == VelaFieldKind::NestedTable && submittedNode.hasField(name) && hasSSField(node.asTable(name)))
+        if (field.fieldKind() == VelaFieldKind::NestedTable && submittedNode.hasField(name) &&
+            hasSSField(node.asTable(name)))
             TarnRecordTreeMerge::mergeTables(node.asTable(name), submittedNode.asTable(name));
     }
 }

@@ -61,7 +61,9 @@ int TarnBidNodeMatcher::getRootNodeID(const VelaTable& nodes)
 QString TarnBidNodeMatcher::makeBidNodeKey(const VelaRecord& node)
 {
     const QString name = node.asString(pfnNodeName);
-    return node.hasField(pfnJS_HTType) ? QStringLiteral("%1|%2").arg(QString::number(node.asInteger(pfnJS_HTType)), name) : name;
+    return node.hasField(pfnJS_HTType)
+               ? QStringLiteral("%1|%2").arg(QString::number(node.asInteger(pfnJS_HTType)), name)
+               : name;
 }
 
 TarnBidNodeMatcher::Candidates TarnBidNodeMatcher::indexByKey(const VelaRecordList& nodes)
@@ -79,7 +81,8 @@ bool TarnBidNodeMatcher::countsAsContractWork(const VelaRecord& node) const
 
 VelaRecordList TarnBidNodeMatcher::contractNodes(const VelaTable& nodes, NodeType type) const
 {
-    return nodesWhere(nodes.records(), [&](const VelaRecord& node) { return nodeType(node) == type && countsAsContractWork(node); });
+    return nodesWhere(nodes.records(),
+                      [&](const VelaRecord& node) { return nodeType(node) == type && countsAsContractWork(node); });
 }
 
 bool TarnBidNodeMatcher::hasSingleItemsOnOneSide(Side side) const
@@ -166,13 +169,15 @@ void TarnBidNodeMatcher::matchTopLevelNodes(bool withContractUnits)
     const auto takesPart = [&](const VelaRecord& node) {
         return isTopLevel(node) && (withContractUnits || nodeType(node) != NodeType::Unit || !isWithinContract(node));
     };
-    matchNodeLevel(nodesWhere(m_approved.records(), isFree), nodesWhere(m_submitted.records(), takesPart), true, m_rootID);
+    matchNodeLevel(nodesWhere(m_approved.records(), isFree), nodesWhere(m_submitted.records(), takesPart), true,
+                   m_rootID);
 }
 
-void TarnBidNodeMatcher::matchNodeLevel(const VelaRecordList& approved, const VelaRecordList& submitted, bool checkDepth,
-                                        int parentID)
+void TarnBidNodeMatcher::matchNodeLevel(const VelaRecordList& approved, const VelaRecordList& submitted,
+                                        bool checkDepth, int parentID)
 {
-    Candidates candidates = indexByKey(nodesWhere(approved, [](const VelaRecord& node) { return node.isNull(pfn_SS_BidNodeID); }));
+    Candidates candidates =
+        indexByKey(nodesWhere(approved, [](const VelaRecord& node) { return node.isNull(pfn_SS_BidNodeID); }));
     for (const VelaRecord& node : submitted) {
         if (m_partnerIDs.contains(node.id()))
             continue;
@@ -189,7 +194,8 @@ VelaRecord TarnBidNodeMatcher::matchNodeCandidates(Candidates& candidates, const
 {
     VelaRecordList& sameKey = candidates[makeBidNodeKey(submitted)];
     const auto found = std::ranges::find_if(sameKey, [&](const VelaRecord& candidate) {
-        return nodeType(candidate) == nodeType(submitted) && (!checkDepth || hasSameSingleItemDepth(candidate, submitted));
+        return nodeType(candidate) == nodeType(submitted) &&
+               (!checkDepth || hasSameSingleItemDepth(candidate, submitted));
     });
     if (found == sameKey.end())
         return {};
@@ -268,6 +274,7 @@ bool TarnBidNodeMatcher::isTopLevelHTNNode(const VelaRecord& node) const
 
 VelaRecord TarnBidNodeMatcher::findLastTopLevelHTNNode() const
 {
-    const VelaRecordList nodes = nodesWhere(m_approved.records(), [this](const VelaRecord& node) { return isTopLevelHTNNode(node); });
+    const VelaRecordList nodes =
+        nodesWhere(m_approved.records(), [this](const VelaRecord& node) { return isTopLevelHTNNode(node); });
     return nodes.empty() ? VelaRecord() : nodes.back();
 }

@@ -26,7 +26,8 @@ VelaRecordList topLevelRows(const VelaTable& table)
 void TarnRecordTreeMerge::mergeTables(const VelaTable& approved, const VelaTable& submitted)
 {
     if (approved && submitted.recordCount() > 0)
-        TarnRecordTreeMerge(approved).mergeRecordTree(topLevelRows(approved), topLevelRows(submitted), {}, 0, MatchBy::Description);
+        TarnRecordTreeMerge(approved).mergeRecordTree(topLevelRows(approved), topLevelRows(submitted), {}, 0,
+                                                      MatchBy::Description);
 }
 
 void TarnRecordTreeMerge::mergeRecordTree(const VelaRecordList& approved, const VelaRecordList& submitted,
@@ -89,7 +90,8 @@ VelaRecord TarnRecordTreeMerge::findMatchedRecord(QList<VelaRecord>& candidates)
     return {};
 }
 
-VelaRecord TarnRecordTreeMerge::insertSubmittedRow(const VelaRecord& submitted, const VelaRecord& parent, int anchor) const
+VelaRecord TarnRecordTreeMerge::insertSubmittedRow(const VelaRecord& submitted, const VelaRecord& parent,
+                                                   int anchor) const
 {
     VelaRecord row = m_table.newRecord();
     TarnNewItemSyncronizer::copyFieldsFromSH(row, submitted);

@@ -39,7 +39,8 @@ void TarnNewAuditModelBuilder::copyBusinessDB(const VelaDatabase& oldDatabase, c
 
 void TarnNewAuditModelBuilder::copyAuditingProcessInfo(const VelaDatabase& oldDatabase, const VelaDatabase& newDatabase)
 {
-    QuillVelaUtils::replaceRows(newDatabase.findTable(ptnAuditingProcessInfo), oldDatabase.findTable(ptnAuditingProcessInfo));
+    QuillVelaUtils::replaceRows(newDatabase.findTable(ptnAuditingProcessInfo),
+                                oldDatabase.findTable(ptnAuditingProcessInfo));
 }
 
 void TarnNewAuditModelBuilder::completeGeneration4(const VelaModel& oldModel, const VelaModel& newModel)
@@ -71,7 +72,8 @@ QString TarnNewAuditModelBuilder::oldNameOf(const QString& field) const
     return kAuditFields.contains(field) || (m_copySDFields && field.startsWith(c_sSDPrefix)) ? field : QString();
 }
 
-TarnNewAuditModelBuilder::FieldMap TarnNewAuditModelBuilder::makeFieldMap(const VelaTable& oldTable, const VelaTable& newTable) const
+TarnNewAuditModelBuilder::FieldMap TarnNewAuditModelBuilder::makeFieldMap(const VelaTable& oldTable,
+                                                                          const VelaTable& newTable) const
 {
     FieldMap map;
     const VelaTableSchema oldSchema = oldTable.schema();
@@ -81,7 +83,8 @@ TarnNewAuditModelBuilder::FieldMap TarnNewAuditModelBuilder::makeFieldMap(const 
             const VelaFieldSchema old = oldSchema.findFieldSchema(name);
             if (old && old.fieldKind() == VelaFieldKind::NestedTable)
                 map.nestedTables.append(name);
-        } else if (const int old = oldSchema.indexOf(oldNameOf(name)); old >= 0 && field.fieldKind() != VelaFieldKind::Calculated) {
+        } else if (const int old = oldSchema.indexOf(oldNameOf(name));
+                   old >= 0 && field.fieldKind() != VelaFieldKind::Calculated) {
             map.values.push_back({field.index(), old});
         }
     }
@@ -89,7 +92,8 @@ TarnNewAuditModelBuilder::FieldMap TarnNewAuditModelBuilder::makeFieldMap(const 
     return map;
 }
 
-void TarnNewAuditModelBuilder::copyRecordFromOld(const VelaRecord& oldRow, const VelaRecord& newRow, const FieldMap& map) const
+void TarnNewAuditModelBuilder::copyRecordFromOld(const VelaRecord& oldRow, const VelaRecord& newRow,
+                                                 const FieldMap& map) const
 {
     for (const VelaFieldCopy& move : map.values) {
         if (!oldRow.isNull(move.source) || !newRow.isNull(move.target))
@@ -105,9 +109,10 @@ void TarnNewAuditModelBuilder::copyAuditingDB(const VelaDatabase& oldDatabase, c
 {
     for (const VelaTable& table : newDatabase.tables()) {
         // Generation 4 kept the details of both trade summaries in one table.
-        const bool isSummaryDetail =
-            table.isSelfName(ptnAudiTradeSummary_SummaryDetail) || table.isSelfName(ptnAudiBQTradeSummary_SummaryDetail);
-        const VelaTable oldTable = oldDatabase.findTable(m_generation4 && isSummaryDetail ? ptnSummaryDetail : table.fullName());
+        const bool isSummaryDetail = table.isSelfName(ptnAudiTradeSummary_SummaryDetail) ||
+                                     table.isSelfName(ptnAudiBQTradeSummary_SummaryDetail);
+        const VelaTable oldTable =
+            oldDatabase.findTable(m_generation4 && isSummaryDetail ? ptnSummaryDetail : table.fullName());
         if (!oldTable)
             continue;
         if (m_generation4 && sameText(table.name(), ptnLMMDetail))

@@ -17,11 +17,17 @@ using Source = TarnNewAuditModelBuilder::Source;
 constexpr bool kFromAudit = true;
 
 const QStringList kWholeTables{ptnAuditingLink, ptnContractBQItem, ptnFilterCondition, ptnDeltaSummaryMacro};
-const QStringList kSettlementOptionTwins{
-    pfn_SS_JS_UnifiedAdjust, pfn_SS_JS_InputMethodID, pfn_SS_JS_LaborBalanceStyle, pfn_SS_JS_MaterialBalanceStyle,
-    pfn_SS_JS_MachineBalanceStyle, pfn_SS_JS_RGPointAdjustStyle, pfn_SS_JS_GXPointAdjustStyle,
-    pfn_SS_JS_CLPointAdjustStyle, pfn_SS_JS_ZGPointAdjustStyle, pfn_SS_JS_ContractAmount,
-    pfn_SS_JS_EquipmentCurPeriodLaborBlance};
+const QStringList kSettlementOptionTwins{pfn_SS_JS_UnifiedAdjust,
+                                         pfn_SS_JS_InputMethodID,
+                                         pfn_SS_JS_LaborBalanceStyle,
+                                         pfn_SS_JS_MaterialBalanceStyle,
+                                         pfn_SS_JS_MachineBalanceStyle,
+                                         pfn_SS_JS_RGPointAdjustStyle,
+                                         pfn_SS_JS_GXPointAdjustStyle,
+                                         pfn_SS_JS_CLPointAdjustStyle,
+                                         pfn_SS_JS_ZGPointAdjustStyle,
+                                         pfn_SS_JS_ContractAmount,
+                                         pfn_SS_JS_EquipmentCurPeriodLaborBlance};
 
 } // namespace
 
@@ -46,7 +52,8 @@ void TarnBidOldModelToNewModelBuilder::copySSData(const VelaModel& model, const 
 VelaModel TarnBidOldModelToNewModelBuilder::loadSSEditBidModel() const
 {
     const QString editorFolder = TarnSSEditFileUtils::getSSEditFilePath(m_in.provider->getVelaFilesPath());
-    return QuillShareVelaUtils::loadIfExists(TarnSSEditFileUtils::getSSEditVelaFilesPath(editorFolder) + CBidFile, kLoadSource);
+    return QuillShareVelaUtils::loadIfExists(TarnSSEditFileUtils::getSSEditVelaFilesPath(editorFolder) + CBidFile,
+                                             kLoadSource);
 }
 
 void TarnBidTarn4OldModelToNewModelBuilder::copySSData(const VelaModel& model, const VelaModel&)

@@ -37,7 +37,8 @@ class TarnJobOldModelToNewModelBuilder : public TarnJobModelBuilder
 {
 public:
     TarnJobOldModelToNewModelBuilder(IQuillContextService* context, VelaModel oldModel, TarnProductType product,
-                                     TarnTransData transData, IQuillProgressForm* progressForm, VelaModel funcData = {});
+                                     TarnTransData transData, IQuillProgressForm* progressForm,
+                                     VelaModel funcData = {});
 
 protected:
     void afterCopySDData(const VelaModel& model) override;
