@@ -75,19 +75,18 @@ bool QuillJobUpdateService::updateJob(QuillUpdateKind kind, QMutex*, QString&)
 
 QString QuillJobUpdateService::templateIdent(QuillUpdateKind kind) const
 {
-    if (kind == QuillUpdateKind::BidEditor)
-        return identBidEditorTpl;
-    if (kind == QuillUpdateKind::BuildingEditor)
-        return identBuildingEditorTpl;
     // The files of generation 4 may have been renamed since their idents were stored.
     if (QString stored = m_provider.getTemplateHashIdent(); !isOldGeneration() && m_templates.hasPlainTemplate(stored))
         return stored;
-    if (m_templates.overview().module == QuillModule::Settlement) {
-        const QVariant contractType = valueIfPresent(m_node ? m_node : optionsOf(m_oldProjModel), pfnJS_HTType);
-        return contractType.toInt() == kWithinContract ? identHTNBQEsti : identHTWBQEsti;
-    }
+
     const int pricing = QuillShareJobInfoUtils::getEstiType(m_oldProjModel);
-    return pricing == EstiType::Norm || pricing == EstiType::NormAllIn ? identNormEsti : identBQEsti;
+    const QString qualifier = m_templates.plainConfig()->forPricing(pricing)->getQualifier();
+    if (kind != QuillUpdateKind::Unit)
+        return qualifier + (kind == QuillUpdateKind::BidEditor ? identBidEditorTpl : identBuildingEditorTpl);
+    if (m_templates.overview().module != QuillModule::Settlement)
+        return qualifier.isEmpty() ? identBQEsti : identNormEsti;
+    const QVariant contractType = valueIfPresent(m_node ? m_node : optionsOf(m_oldProjModel), pfnJS_HTType);
+    return qualifier + (contractType.toInt() == kWithinContract ? identHTNBQEsti : identHTWBQEsti);
 }
 
 QuillBidUpdateService::QuillBidUpdateService(IQuillContextService* context, NimbPluginFacades* pluginFacades,

@@ -1,0 +1,95 @@
+#include "TarnBidContrastRead.h"
+
+#include "QuillDebugLogUtils.h"
+#include "QuillException.h"
+#include "QuillVelaUtils.h"
+#include "TarnModelBuilder.h"
+#include "TarnUtils.h"
+
+TarnBidContrastRead::TarnBidContrastRead(TarnBidReadSteps& steps, TarnProductType product, const char* function)
+    : m_steps(steps), m_product(product), m_function(function)
+{}
+
+bool TarnBidContrastRead::run(const QString& submittedPath, const TarnBidReadRequest& approved,
+                              ITarnBidMatchForm* matchForm)
+{
+    log(QStringLiteral("readContrast begin"));
+    const auto shown = m_steps.progress.begin(true);
+    try {
+        readSubmitted({submittedPath, outPointer(m_submitted), approved.error, approved.upgraded, approved.flags});
+        m_steps.progress.step(TarnReadSteps::SubmittedRead);
+        if (!readApprovedAndBuild(approved, matchForm))
+            return false;
+    } catch (...) {
+        if (m_submittedCopy)
+            log(QStringLiteral("read sdfile exception") + currentFailureText());
+        log(QStringLiteral("readContrast exception"));
+        throw;
+    }
+    m_steps.progress.step(TarnReadSteps::Done);
+    log(QStringLiteral("readContrast end"));
+    return true;
+}
+
+void TarnBidContrastRead::readSubmitted(const TarnBidReadRequest& request)
+{
+    const IQuillBidDataProvider& submitted = m_steps.readSource(request);
+    log(QStringLiteral("read shFileName begin"));
+    m_submittedBid = m_steps.reader().getBidModel();
+    checkBid(m_submittedBid);
+    QuillVelaUtils::saveModelToFile(m_submittedBid, submitted.getBidFile());
+    TarnUtils::deleteLogFile(submitted.getVelaFilesPath());
+    m_submittedCopy.emplace(submitted, CIndexFolderName);
+    keepMore(submitted, m_submittedCopy->folder());
+}
+
+bool TarnBidContrastRead::readApprovedAndBuild(const TarnBidReadRequest& request, ITarnBidMatchForm* matchForm)
+{
+    IQuillBidDataProvider& approved = m_steps.readSource(request);
+    log(QStringLiteral("read sdFileName begin"));
+    const VelaModel approvedBid = m_steps.reader().getBidModel();
+    checkBid(approvedBid);
+    TarnUtils::deleteLogFile(approved.getVelaFilesPath());
+    if (!acceptsPair(m_submittedBid, approvedBid, *m_submitted, approved))
+        return false;
+
+    m_submittedCopy->installIn(approved);
+    installMore(m_submittedCopy->folder(), editorFolderOf(approved));
+    m_steps.progress.step({"审定工程升级完成，进入项目结构匹配", 100});
+    build(approved, approvedBid, matchForm);
+    return true;
+}
+
+void TarnBidContrastRead::build(IQuillBidDataProvider& approved, const VelaModel& approvedBid,
+                                ITarnBidMatchForm* matchForm)
+{
+    QuillBaseBidProjectReader& reader = m_steps.reader();
+    reader.setBidModel({});
+    reader.setOldModel({});
+    VelaModel audit;
+    VelaModel funcData = reader.getNewFuncDataModel();
+    log(QStringLiteral("execBidCompareModelBuilder begin"));
+    execBidCompareModelBuilder(m_steps.hookHost(), m_steps.facade(), audit, funcData, m_submittedBid, approvedBid,
+                               &approved, m_submitted.get(), reader.getContextService(), m_product, m_steps.projectName,
+                               m_steps.transData, matchForm, m_steps.progress.form());
+    log(QStringLiteral("execBidCompareModelBuilder end"));
+    reader.setBidModel(audit);
+    reader.setNewFuncDataModel(funcData);
+    markAsAudit(approved, m_product);
+}
+
+void TarnBidContrastRead::checkBid(const VelaModel& bid) const
+{
+    refuseTrialBillStyle(bid);
+}
+
+bool TarnBidContrastRead::acceptsPair(const VelaModel& submittedBid, const VelaModel& approvedBid,
+                                      const IQuillBidDataProvider& submitted, const IQuillBidDataProvider&) const
+{
+    return m_steps.acceptsPair(submittedBid, approvedBid, submitted, {});
+}
+
+void TarnBidContrastRead::log(const QString& message) const
+{
+    QuillDebugLogUtils::getInstance()->log(message, m_function);
+}

@@ -1,0 +1,204 @@
+#include "TarnYSJobProjectReaderWriter.h"
+
+#include "IQuillUpdateService.h"
+#include "QuillDebugLogUtils.h"
+#include "QuillException.h"
+#include "QuillVelaUtils.h"
+#include "TarnDynamicCalcUtils.h"
+#include "TarnJobModelBuilder.h"
+#include "TarnModelBuilder.h"
+#include "TarnProjectFolders.h"
+#include "TarnUtils.h"
+#include "TarnYSJobDataProvider.h"
+
+#include <QScopedValueRollback>
+
+TarnYSJobProjectReader::TarnYSJobProjectReader(ITarnNewJobService* hookHost, IQuillContextService* context,
+                                               NimbPluginFacades* pluginFacades)
+    : QuillBaseJobProjectReader(context, pluginFacades), m_common(*this, hookHost)
+{}
+
+void TarnYSJobProjectReader::read(const QString& path, QString& error, QuillReadFlags flags, VelaModel funcData,
+                                  IQuillJobDataProvider** provider)
+{
+    using Kind = QuillFileExtUtils;
+    const Request request{path, error, flags, funcData, provider};
+    if (Kind::isQuill6File(path) || Kind::isQuill4File(path) || Kind::isQuill5File(path)) {
+        generateAudit(request);
+    } else if (Kind::isTarn6File(path) || Kind::isTarn5File(path)) {
+        m_common.openAudit(
+            flags.upgrade, [&] { frameworkRead(request); }, [this] { upgradeSSEditData(); },
+            [this] { upgradeAuditData(); });
+    } else if (Kind::isTarn4File(path)) {
+        convertOldAudit(request);
+    } else {
+        frameworkRead(request);
+    }
+}
+
+void TarnYSJobProjectReader::frameworkRead(const Request& request)
+{
+    QuillReadFlags flags = request.flags;
+    flags.showProgress = true;
+    QuillBaseJobProjectReader::read(request.path, request.error, flags, request.funcData, request.provider);
+    providerOfRead(m_provider);
+}
+
+void TarnYSJobProjectReader::readSource(Request request)
+{
+    request.flags = {.keepBackup = request.flags.keepBackup, .upgrade = request.flags.upgrade};
+    frameworkRead(request);
+}
+
+VelaModel TarnYSJobProjectReader::takeJobModel()
+{
+    m_oldModel = {};
+    return std::exchange(m_jobModel, {});
+}
+
+void TarnYSJobProjectReader::generateAudit(const Request& request)
+{
+    const auto shown = m_common.progress.begin(request.flags.showProgress);
+    readSource(request);
+    m_common.checkBeforeRead(request.path, *m_provider);
+    saveReadModels();
+    m_common.progress.step(TarnReadSteps::PlainDataRead);
+    TarnUtils::deleteLogFile(m_provider->getVelaFilesPath());
+    copyProjectFolder(m_provider->getWorkPath(), editorFolderOf(*m_provider), c_sCalxQtys);
+
+    VelaModel source = takeJobModel();
+    TarnJobModelBuilder builder(m_common.hookHost(), m_context, m_product, m_common.transData, request.path,
+                                getTarnProgressObject(), m_funcDataModel);
+    m_jobModel = builder.buildModel(source, {});
+    saveAuditUnit();
+    m_common.progress.step(TarnReadSteps::Done);
+}
+
+void TarnYSJobProjectReader::convertOldAudit(const Request& request)
+{
+    m_common.messages.clear();
+    const auto shown = m_common.progress.begin(request.flags.showProgress);
+    {
+        const QScopedValueRollback reading(m_readingOldAudit, true);
+        frameworkRead(request);
+    }
+    m_common.progress.step(TarnReadSteps::PlainDataRead);
+    upgradeAuditData();
+    m_common.progress.step(TarnReadSteps::Done);
+}
+
+void TarnYSJobProjectReader::readContrast(const QString& submittedPath, const QString& approvedPath, QString& error,
+                                          bool& accepted, QuillReadFlags flags, VelaModel funcData,
+                                          IQuillJobDataProvider** provider)
+{
+    if (!m_common.mayReadContrast(submittedPath, approvedPath, nullptr) ||
+        !buildContrast(submittedPath, {approvedPath, error, flags, funcData, provider}))
+        accepted = false;
+}
+
+bool TarnYSJobProjectReader::buildContrast(const QString& submittedPath, const Request& approved)
+{
+    constexpr char function[] = "TarnYSJobProjectReader::readContrast";
+    QuillDebugLogUtils::getInstance()->log(QStringLiteral("readContrast begin"), function);
+    const auto shown = m_common.progress.begin(true);
+
+    // The submitted unit's provider stays the reader's, and goes with the next read.
+    readSource({submittedPath, approved.error, approved.flags, approved.funcData, nullptr});
+    saveReadModels();
+    VelaModel submittedUnit = takeJobModel();
+    TarnUtils::deleteLogFile(m_provider->getVelaFilesPath());
+    const TarnSubmittedCopy submittedCopy(*m_provider, c_sCalxQtys);
+    m_common.progress.step(TarnReadSteps::SubmittedRead);
+
+    readSource(approved);
+    VelaModel approvedUnit = takeJobModel();
+    TarnUtils::deleteLogFile(m_provider->getVelaFilesPath());
+    m_common.progress.step({"审定工程升级完成，开始对比审定送审", 60});
+    if (!m_common.acceptsPair(submittedUnit, approvedUnit, *m_provider, {}))
+        return false;
+
+    // The merge loads it again: a large unit is then not in memory three times while the audit model is built.
+    submittedUnit = {};
+    TarnDBJobModelBuilder builder(m_common.hookHost(), m_context, m_product, m_common.transData,
+                                  getTarnProgressObject(), m_funcDataModel);
+    m_jobModel = builder.buildModel(approvedUnit, {});
+    execContrastAuditModelBuilder(m_jobModel, submittedUnit, m_context, m_common.hookHost(), m_product,
+                                  submittedCopy.folder() + CVelaFilesFolderName + u'/' + CJobFileName);
+    saveAuditUnit();
+    submittedCopy.installIn(*m_provider);
+
+    m_common.progress.step(TarnReadSteps::Done);
+    QuillDebugLogUtils::getInstance()->log(QStringLiteral("readContrast end"), function);
+    return true;
+}
+
+void TarnYSJobProjectReader::saveReadModels()
+{
+    // A unit that the read has not changed is in its file already, and may be large.
+    if (m_provider->isDataChanged())
+        QuillVelaUtils::saveModelToFile(m_jobModel, m_provider->getJobVelaFile());
+    m_provider->getConfigIni()->updateFile();
+    QuillVelaUtils::saveModelToFile(m_funcDataModel, m_provider->getFuncDataFile());
+}
+
+void TarnYSJobProjectReader::saveAuditUnit()
+{
+    TarnUtils::setProjectName(m_common.projectName, m_jobModel);
+    TarnUtils::clearDesktopInfo(m_funcDataModel, m_provider->getFuncDataFile());
+    QuillVelaUtils::saveModelToFile(m_jobModel, m_provider->getJobVelaFile());
+    // The build has just taken its template from this classification.
+    const auto* config = TarnUtils::getJobClassificationConfig(m_jobModel, m_context, m_product);
+    m_provider->setIdentValue(c_sINTarnHash, config->getIdentHash(m_provider->getTemplateHashIdent(), kTemplateHash));
+    markAsAudit(*m_provider, m_product);
+}
+
+void TarnYSJobProjectReader::upgradeSSEditData()
+{
+    const QString folder = editorFolderOf(*m_provider);
+    if (!directoryExists(folder))
+        return;
+    try {
+        if (!checkProjectNeedUpdate(folder))
+            return;
+        QuillJobDataProvider editor(folder, QuillJobDataProvider::kGivenFolder);
+        const std::unique_ptr<IQuillUpdateService> service = createPlainUpdateService(&editor);
+        service->setPopupProgressForm(getTarnProgressObject());
+        if (QString message; service->updateJob(QuillUpdateKind::Unit, nullptr, message))
+            QuillVelaUtils::saveModelToFile(service->getNewProjModel(), editor.getJobVelaFile());
+    } catch (...) {
+        QuillDebugLogUtils::getInstance()->log(currentFailureText(), "TarnYSJobProjectReader::upgradeSSEditData");
+        throw QuillException(QStringLiteral("升级送审编辑数据失败"));
+    }
+}
+
+void TarnYSJobProjectReader::upgradeAuditData()
+{
+    TarnDynamicCalcUtils::setTransData(m_oldModel, m_common.transData, getFileName());
+}
+
+void TarnYSJobProjectReader::fixSummaryBaseAmount(VelaModel model)
+{
+    if (m_readingOldAudit)
+        replaceRetiredBaseAmounts(model);
+}
+
+IQuillJobDataProvider* TarnYSJobProjectReader::createJobDataProvider(const QString& path, bool ownFolder,
+                                                                     const QString& password, int jobID)
+{
+    auto provider = std::make_unique<TarnYSJobDataProvider>(path, ownFolder, jobID);
+    provider->setPassWord(password);
+    return provider.release();
+}
+
+QuillUpdateServiceMgr* TarnYSJobProjectReader::creatUpdateServiceMgr(IQuillContextService* context,
+                                                                     NimbPluginFacades* pluginFacades,
+                                                                     IQuillDataProvider* provider)
+{
+    return QuillBaseJobProjectReader::creatUpdateServiceMgr(context, m_common.plainPluginFacades(pluginFacades),
+                                                            provider);
+}
+
+bool TarnYSJobProjectReader::logFileExist(const QString& velaFilesPath, QString& logFile)
+{
+    return TarnUtils::logFileExist(velaFilesPath, logFile);
+}

@@ -1,0 +1,123 @@
+#include "TarnReaderCommon.h"
+
+#include "QuillException.h"
+#include "QuillInstallPathUtils.h"
+#include "TarnAuditPairCheck.h"
+
+namespace {
+
+NimbPluginFacades facadesFor(const NimbPluginFacades* all, bool audit)
+{
+    NimbPluginFacades chosen;
+    for (INimbServicePluginFacade* facade : all ? *all : NimbPluginFacades()) {
+        if ((dynamic_cast<ITarnServicePluginFacade*>(facade) != nullptr) == audit)
+            chosen.append(facade);
+    }
+    return chosen;
+}
+
+} // namespace
+
+TarnReaderCommon::TarnReaderCommon(QuillProjectReader& reader, ITarnNewJobService* hookHost)
+    : progress(reader.getContextService()), m_reader(reader), m_hookHost(hookHost)
+{}
+
+NimbPluginFacades* TarnReaderCommon::plainPluginFacades(const NimbPluginFacades* all)
+{
+    m_plainFacades = facadesFor(all, false);
+    return &m_plainFacades;
+}
+
+NimbPluginFacades* TarnReaderCommon::auditPluginFacades(const NimbPluginFacades* all)
+{
+    m_auditFacades = facadesFor(all, true);
+    return &m_auditFacades;
+}
+
+void TarnReaderCommon::checkBeforeRead(const QString& path, const IQuillDataProvider& provider) const
+{
+    QString message;
+    bool ok = true;
+    if (m_hookHost)
+        m_hookHost->onCheckBeforeRead(path, provider.getClassificationID(), message, ok);
+    if (!ok)
+        throw QuillException(message);
+}
+
+bool TarnReaderCommon::mayReadContrast(const QString& submittedPath, const QString& approvedPath,
+                                       IQuillBidDataProvider* provider) const
+{
+    bool ok = true;
+    if (m_hookHost)
+        m_hookHost->onCheckBeforeReadContrast(submittedPath, approvedPath, provider, ok);
+    return ok;
+}
+
+bool TarnReaderCommon::acceptsPair(const VelaModel& submitted, const VelaModel& approved,
+                                   const IQuillDataProvider& regionSource, const QString& module) const
+{
+    bool ok = true;
+    if (m_hookHost)
+        m_hookHost->onBeforeCheckAuditPair(submitted, approved, ok);
+    return ok && checkAuditPair(submitted, approved, QuillStrUtils::getEnglishRegion(regionSource.getRegion()), module);
+}
+
+void TarnReaderCommon::openAudit(bool upgrade, const std::function<void()>& read,
+                                 const std::function<void()>& upgradeEditorCopy,
+                                 const std::function<void()>& upgradeAuditData)
+{
+    const auto step = [this](const TarnReadStep& reached) {
+        if (m_reader.isShowingProgress())
+            progress.step(reached);
+    };
+    const auto hide = qScopeGuard([this] {
+        if (m_reader.isShowingProgress())
+            progress.end();
+    });
+    read();
+    step({"处理完成，开始处理送审编辑数据", 30});
+    if (upgrade) {
+        step({"处理送审编辑数据", 35});
+        upgradeEditorCopy();
+        step({"处理送审完成，开始处理审核数据", 60});
+        upgradeAuditData();
+    }
+    step(TarnReadSteps::Done);
+}
+
+QString TarnReaderCommon::joinedMessages() const
+{
+    if (messages.size() < 2)
+        return messages.value(0);
+    QStringList items;
+    for (const QString& message : messages)
+        items.append(QStringLiteral("%1. %2").arg(QString::number(items.size() + 1), message));
+    return QStringLiteral("@@") + items.join(QStringLiteral("<br/>"));
+}
+
+void throwReadFailure()
+{
+    throw QuillException(QStringLiteral("读取文件失败!"));
+}
+
+void markAsAudit(const IQuillDataProvider& provider, TarnProductType product)
+{
+    QuillProjectOverview overview = QuillProjectOverview::read(provider.getWorkPath());
+    overview.isAudit = true;
+    overview.module = product;
+    overview.write(provider.getWorkPath());
+}
+
+void replaceRetiredBaseAmounts(const VelaModel& unit)
+{
+    const QString lastValue = QStringLiteral("_BaseAmount_Value");
+    const VelaTable summary = businessTable(unit, ptnSummary);
+    if (!summary.hasField(pfnBaseAmount) || !summary.hasField(lastValue))
+        return;
+    const bool isFormula = summary.schema().findFieldSchema(pfnBaseAmount).isFormula();
+    for (const VelaRecord& row : summary.records()) {
+        const QString text = isFormula ? row.expression(pfnBaseAmount) : row.asString(pfnBaseAmount);
+        if (text.contains(QLatin1String("RCJTCJE")))
+            row.setAsString(pfnBaseAmount, row.asString(lastValue));
+    }
+}

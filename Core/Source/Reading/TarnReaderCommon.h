@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ITarnNewJobService.h"
+#include "QuillProjectReader.h"
+#include "TarnReadProgress.h"
+
+/// The state and the steps that every audit reader has, of bids and of units. It borrows the reader that holds it and
+/// the hook host, which may be null.
+class TarnReaderCommon
+{
+public:
+    TarnReaderCommon(QuillProjectReader& reader, ITarnNewJobService* hookHost);
+
+    ITarnNewJobService* hookHost() const { return m_hookHost; }
+
+    /// Those of the host's plug-in libraries that are for plain projects, and for audit projects. Each list stands
+    /// until it is asked for again.
+    NimbPluginFacades* plainPluginFacades(const NimbPluginFacades* all);
+    NimbPluginFacades* auditPluginFacades(const NimbPluginFacades* all);
+
+    /// Throws a plug-in's refusal.
+    void checkBeforeRead(const QString& path, const IQuillDataProvider& provider) const;
+    bool mayReadContrast(const QString& submittedPath, const QString& approvedPath,
+                         IQuillBidDataProvider* provider) const;
+    /// Asks the plug-ins, then runs the pair check in the region of `regionSource`.
+    bool acceptsPair(const VelaModel& submitted, const VelaModel& approved, const IQuillDataProvider& regionSource,
+                     const QString& module) const;
+
+    /// Opens an audit project of the current generations: `read`, and with `upgrade` the two upgrades. The steps are
+    /// shown only when the read has begun the progress form.
+    void openAudit(bool upgrade, const std::function<void()>& read, const std::function<void()>& upgradeEditorCopy,
+                   const std::function<void()>& upgradeAuditData);
+
+    QString joinedMessages() const;
+
+    TarnReadProgress progress;
+    QString projectName;
+    QString extraText;
+    TarnTransData transData = kDefaultTransData;
+    QStringList messages; ///< the warnings of upgrades
+
+private:
+    QuillProjectReader& m_reader;
+    ITarnNewJobService* m_hookHost;
+    NimbPluginFacades m_plainFacades;
+    NimbPluginFacades m_auditFacades;
+};
+
+[[noreturn]] void throwReadFailure();
+
+/// The provider that a framework read has left; none is a failure.
+template <typename Provider>
+Provider& providerOfRead(Provider* provider)
+{
+    if (!provider)
+        throwReadFailure();
+    return *provider;
+}
+
+/// Notes in a project's overview that its folder now holds an audit, so that its hashes are judged as an audit's.
+void markAsAudit(const IQuillDataProvider& provider, TarnProductType product);
+
+/// Generation 4 let a summary's base name a variable that no longer exists; such a base becomes its last value.
+void replaceRetiredBaseAmounts(const VelaModel& unit);

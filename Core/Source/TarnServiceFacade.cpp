@@ -1,0 +1,28 @@
+#include "TarnServiceFacade.h"
+
+#include "TarnYSServiceFacade.h"
+
+TarnServiceFacade::~TarnServiceFacade()
+{
+    // Outside plug-ins are unloaded in this order.
+    m_budget.reset();
+    m_settlement.reset();
+    m_estimate.reset();
+}
+
+ITarnYSServiceFacade* TarnServiceFacade::getYSServiceFacade(NimbPluginFacades* pluginFacades)
+{
+    if (!m_budget)
+        m_budget = std::make_unique<TarnYSServiceFacade>(m_context, pluginFacades);
+    return m_budget.get();
+}
+
+ITarnJSServiceFacade* TarnServiceFacade::getJSServiceFacade(NimbPluginFacades*)
+{
+    return m_settlement.get();
+}
+
+ITarnBEServiceFacade* TarnServiceFacade::getBEServiceFacade(NimbPluginFacades*)
+{
+    return m_estimate.get();
+}
