@@ -12,7 +12,8 @@ void fire(const NimbVector<Plugin*>& plugins, Hook hook, Arguments&... arguments
 
 } // namespace
 
-TarnNewJobService::TarnNewJobService(IQuillServiceFacade* facade, IQuillContextService* context, NimbPluginFacades* pluginFacades)
+TarnNewJobService::TarnNewJobService(IQuillServiceFacade* facade, IQuillContextService* context,
+                                     NimbPluginFacades* pluginFacades)
     : m_facade(facade), m_pluginFacades(pluginFacades), m_context(context)
 {
     loadPlugins();
@@ -45,10 +46,12 @@ IQuillContextService* TarnNewJobService::getContextService()
 
 void TarnNewJobService::onAfterCopyMatchedNodeTables(VelaModel submittedBid, VelaModel newBid)
 {
-    fire(m_afterCopyMatchedNodeTables, &ITarnAfterCopyMatchedNodeTablesPlugin::onAfterCopyMatchedNodeTables, submittedBid, newBid);
+    fire(m_afterCopyMatchedNodeTables, &ITarnAfterCopyMatchedNodeTablesPlugin::onAfterCopyMatchedNodeTables,
+         submittedBid, newBid);
 }
 
-void TarnNewJobService::onAfterBuildJobModel(VelaRecord node, VelaModel source, VelaModel newModel, TarnProductType product)
+void TarnNewJobService::onAfterBuildJobModel(VelaRecord node, VelaModel source, VelaModel newModel,
+                                             TarnProductType product)
 {
     fire(m_afterBuildJobModel, &ITarnAfterBuildJobModelPlugin::onAfterBuildJobModel, node, source, newModel, product);
 }
@@ -58,14 +61,17 @@ void TarnNewJobService::onAfterSyncJobToBid(VelaRecord node, VelaModel unit, Tar
     fire(m_afterSyncJobToBid, &ITarnAfterSyncJobToBidPlugin::onAfterSyncJobToBid, node, unit, product);
 }
 
-void TarnNewJobService::onBeforeClearSDValues(VelaRecord node, VelaModel unit, VelaTable table, QStringList& keptFields, TarnFieldSet& exemptFields)
+void TarnNewJobService::onBeforeClearSDValues(VelaRecord node, VelaModel unit, VelaTable table, QStringList& keptFields,
+                                              TarnFieldSet& exemptFields)
 {
-    fire(m_beforeClearSDValues, &ITarnBeforeClearSDValuesPlugin::onBeforeClearSDValues, node, unit, table, keptFields, exemptFields);
+    fire(m_beforeClearSDValues, &ITarnBeforeClearSDValuesPlugin::onBeforeClearSDValues, node, unit, table, keptFields,
+         exemptFields);
 }
 
 void TarnNewJobService::onQueryClearTableNames(QStringList& clearedTables, QStringList& referencedTables)
 {
-    fire(m_queryClearTableNames, &ITarnQueryClearTableNamesPlugin::onQueryClearTableNames, clearedTables, referencedTables);
+    fire(m_queryClearTableNames, &ITarnQueryClearTableNamesPlugin::onQueryClearTableNames, clearedTables,
+         referencedTables);
 }
 
 void TarnNewJobService::onCheckBeforeRead(QString path, QString classificationID, QString& message, bool& ok)
@@ -78,14 +84,17 @@ void TarnNewJobService::onBeforeCheckAuditPair(VelaModel submitted, VelaModel ap
     fire(m_beforeCheckAuditPair, &ITarnBeforeCheckAuditPairPlugin::onBeforeCheckAuditPair, submitted, approved, ok);
 }
 
-void TarnNewJobService::onCheckBeforeReadContrast(QString submittedPath, QString approvedPath, IQuillBidDataProvider* provider, bool& ok)
+void TarnNewJobService::onCheckBeforeReadContrast(QString submittedPath, QString approvedPath,
+                                                  IQuillBidDataProvider* provider, bool& ok)
 {
-    fire(m_checkBeforeReadContrast, &ITarnCheckBeforeReadContrastPlugin::onCheckBeforeReadContrast, submittedPath, approvedPath, provider, ok);
+    fire(m_checkBeforeReadContrast, &ITarnCheckBeforeReadContrastPlugin::onCheckBeforeReadContrast, submittedPath,
+         approvedPath, provider, ok);
 }
 
 void TarnNewJobService::onBeforeDealCompareResult(VelaModel newBid, VelaModel submittedBid)
 {
-    fire(m_beforeDealCompareResult, &ITarnBeforeDealCompareResultPlugin::onBeforeDealCompareResult, newBid, submittedBid);
+    fire(m_beforeDealCompareResult, &ITarnBeforeDealCompareResultPlugin::onBeforeDealCompareResult, newBid,
+         submittedBid);
 }
 
 void TarnNewJobService::onQueryBeginUpdateOnSync(bool& answer)
@@ -118,9 +127,11 @@ void TarnNewJobService::onBeforeCopyBidModel(VelaModel& newBid, VelaModel& sourc
     fire(m_beforeCopyBidModel, &ITarnBeforeCopyBidModelPlugin::onBeforeCopyBidModel, newBid, sourceBid, product);
 }
 
-void TarnNewJobService::onBeforeBuildJobModel(VelaRecord node, VelaModel source, VelaModel newModel, TarnProductType product)
+void TarnNewJobService::onBeforeBuildJobModel(VelaRecord node, VelaModel source, VelaModel newModel,
+                                              TarnProductType product)
 {
-    fire(m_beforeBuildJobModel, &ITarnBeforeBuildJobModelPlugin::onBeforeBuildJobModel, node, source, newModel, product);
+    fire(m_beforeBuildJobModel, &ITarnBeforeBuildJobModelPlugin::onBeforeBuildJobModel, node, source, newModel,
+         product);
 }
 
 void TarnNewJobService::onQueryMatchDataFlag(VelaModel approved, QString tableName, bool& flag)

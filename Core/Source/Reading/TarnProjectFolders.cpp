@@ -1,11 +1,12 @@
 #include "TarnProjectFolders.h"
 
 #include "TarnBasisfileUtils.h"
+#include "TarnSSEditFileUtils.h"
 #include "TarnUtils.h"
 
 QString editorFolderOf(const IQuillDataProvider& provider)
 {
-    return includeTrailingPathDelimiter(provider.getVelaFilesPath() + c_sEditorSHFile);
+    return TarnSSEditFileUtils::getSSEditFilePath(provider.getVelaFilesPath());
 }
 
 void copyProjectFolder(const QString& source, const QString& target, const QString& beside)

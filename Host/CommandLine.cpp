@@ -1,0 +1,104 @@
+#include "CommandLine.h"
+
+#include "Commands.h"
+#include "QuillFileUtils.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+const Command kCommands[] = {
+    {"pack", "DESCRIPTION.json -o FILE", "make a project file from a description", 1, {"o"}, {}, pack},
+    {"dump", "FILE", "print a project's description", 1, {}, {}, dump},
+    {"generate", "FILE -o AUDIT", "make an audit project from one plain project", 1, {"o"}, {}, generate},
+    {"compare", "SUBMITTED APPROVED -o AUDIT", "make an audit project from a pair", 2, {"o"}, {}, compare},
+    {"upgrade", "AUDIT -o AUDIT", "bring an audit project up to date and print the warnings", 1, {"o"}, {}, upgrade},
+    {"show", "AUDIT [--unit ID]", "print the tree, or a unit's items, with both sides", 1, {}, {"unit"}, show},
+};
+
+const QStringList kCommonOptions = {"module", "options", "yes"};
+
+constexpr char kHelpFooter[] = R"(
+Options:
+  --module YS|JS|BE   budget (the default), settlement or estimate audit
+  --options FILE.ini  the user options
+  --yes               answer the pair check's questions with yes
+  -h, --help          print this text
+
+A password is taken from TARN_PASSWORD.
+Exit status: 0 done, 1 failed, 2 wrong usage, 3 pair refused.
+)";
+
+QString spelled(const QString& option)
+{
+    return (option.size() == 1 ? "-" : "--") + option;
+}
+
+const Command& findCommand(const QString& name)
+{
+    for (const Command& command : kCommands) {
+        if (name == QLatin1String(command.name))
+            return command;
+    }
+    throw UsageError(name.isEmpty() ? QStringLiteral("no command given") : "there is no command " + name);
+}
+
+void checkFit(const Command& command, const QStringList& files, const QStringList& options)
+{
+    const QString expected = QStringLiteral("expected: %1 %2").arg(command.name, command.synopsis);
+    for (const QString& option : options) {
+        if (!(command.required + command.optional + kCommonOptions).contains(option))
+            throw UsageError(spelled(option) + " does not belong here; " + expected);
+    }
+    for (const QString& option : command.required) {
+        if (!options.contains(option))
+            throw UsageError(spelled(option) + " is missing; " + expected);
+    }
+    if (files.size() != command.fileCount)
+        throw UsageError(expected);
+}
+
+int idOf(const QString& option, const QString& text)
+{
+    bool isNumber = false;
+    const int id = text.toInt(&isNumber);
+    if (!isNumber)
+        throw UsageError(QStringLiteral("%1 takes a whole number, not \"%2\"").arg(spelled(option), text));
+    return id;
+}
+
+} // namespace
+
+Arguments parseCommandLine(const QStringList& words)
+{
+    QCommandLineParser parser;
+    parser.addOptions({{"o", {}, "FILE"}, {"unit", {}, "ID"}, {"module", {}, "CODE"}, {"options", {}, "FILE"}});
+    parser.addOptions({QCommandLineOption("yes"), QCommandLineOption(QStringList{"h", "help"})});
+    if (!parser.parse(words))
+        throw UsageError(parser.errorText());
+
+    Arguments arguments;
+    if (parser.isSet("help"))
+        return arguments;
+    arguments.command = &findCommand(parser.positionalArguments().value(0));
+    arguments.files = parser.positionalArguments().mid(1);
+    checkFit(*arguments.command, arguments.files, parser.optionNames());
+
+    arguments.output = parser.value("o");
+    if (parser.isSet("unit"))
+        arguments.unit = idOf("unit", parser.value("unit"));
+    if (parser.isSet("module") && !(arguments.module = moduleOfCode(parser.value("module"))))
+        throw UsageError(QStringLiteral("--module takes YS, JS or BE"));
+    arguments.optionsFile = parser.value("options");
+    arguments.answerYes = parser.isSet("yes");
+    arguments.password = qEnvironmentVariable("TARN_PASSWORD");
+    return arguments;
+}
+
+QString helpText()
+{
+    QString text = QStringLiteral("Usage: tarn-host COMMAND [OPTIONS]\n\nCommands:\n");
+    for (const Command& command : kCommands)
+        text += QStringLiteral("  %1 %2\n      %3\n").arg(command.name, command.synopsis, command.summary);
+    return text + kHelpFooter;
+}

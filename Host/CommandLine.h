@@ -1,0 +1,49 @@
+#pragma once
+
+#include "NimbException.h"
+#include "QuillTypes.h"
+
+#include <QStringList>
+
+#include <optional>
+
+enum class ExitStatus { Done = 0, Failed = 1, WrongUsage = 2, PairRefused = 3 };
+
+class UsageError : public NimbException
+{
+public:
+    using NimbException::NimbException;
+};
+
+struct Command;
+
+struct Arguments
+{
+    const Command* command = nullptr; ///< null when only help was asked for
+    QStringList files;
+    QString output;
+    std::optional<int> unit;
+    std::optional<QuillModule> module;
+    QString optionsFile;
+    bool answerYes = false;
+    QString password;
+
+    QuillModule moduleOrDefault() const { return module.value_or(QuillModule::Budget); }
+};
+
+struct Command
+{
+    const char* name;
+    const char* synopsis;
+    const char* summary;
+    int fileCount;
+    /// Names of the options that it must and may have, beside those that every command takes.
+    QStringList required;
+    QStringList optional;
+    /// Failures are thrown.
+    ExitStatus (*run)(const Arguments&);
+};
+
+/// Throws a UsageError. `words` begins with the program's name.
+Arguments parseCommandLine(const QStringList& words);
+QString helpText();

@@ -1,0 +1,104 @@
+#include "Console.h"
+
+#include "NimbException.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kBarWidth = 30;
+constexpr int kMaxStepLength = 20;
+constexpr char kEraseLine[] = "\r\033[K";
+
+void printError(const QString& text)
+{
+    std::fputs(text.toUtf8().constData(), stderr);
+}
+
+} // namespace
+
+void printResult(const QByteArray& text)
+{
+    const auto size = static_cast<std::size_t>(text.size());
+    if (std::fwrite(text.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0)
+        throw NimbException(QStringLiteral("cannot write to standard output: ") + std::strerror(errno));
+}
+
+void printMessage(const QString& text)
+{
+    printError(QStringLiteral("tarn-host: ") + printable(text) + u'\n');
+}
+
+QString printable(QString text)
+{
+    for (QChar& character : text) {
+        if (character.category() == QChar::Other_Control)
+            character = u' ';
+    }
+    return text;
+}
+
+Console::Console(bool answerYes) : m_answerYes(answerYes), m_hasTerminal(isatty(STDERR_FILENO) != 0)
+{
+    WexaMessageBox::setHandler(this);
+}
+
+Console::~Console()
+{
+    WexaMessageBox::setHandler(nullptr);
+    eraseBar();
+}
+
+void Console::restartProgress(const QString& taskName)
+{
+    m_percentage = 0;
+    setStepProgress(taskName, 0);
+}
+
+void Console::setStepProgress(const QString& stepText, int percentage)
+{
+    if (m_percentage == kNotShown)
+        return;
+    m_percentage = qBound(0, percentage, 100);
+    if (!m_hasTerminal)
+        return;
+    const QString bar = QString(m_percentage * kBarWidth / 100, u'#').leftJustified(kBarWidth, u'.');
+    printError(kEraseLine + QStringLiteral("[%1] %2% ").arg(bar).arg(m_percentage, 3) +
+               printable(stepText).left(kMaxStepLength));
+    m_barIsDrawn = true;
+}
+
+void Console::hideProgress()
+{
+    m_percentage = kNotShown;
+    eraseBar();
+}
+
+void Console::eraseBar()
+{
+    if (std::exchange(m_barIsDrawn, false))
+        printError(kEraseLine);
+}
+
+void Console::tip(const QString& text)
+{
+    eraseBar();
+    printMessage(text);
+}
+
+bool Console::confirm(const QString& text)
+{
+    if (m_answerYes || !isatty(STDIN_FILENO)) {
+        tip(text + (m_answerYes ? " yes" : " no (--yes agrees)"));
+        return m_answerYes;
+    }
+    eraseBar();
+    printError(printable(text) + " [y/N] ");
+    std::string line;
+    std::getline(std::cin, line);
+    return QStringList{"y", "yes", "是"}.contains(QString::fromStdString(line).trimmed(), Qt::CaseInsensitive);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+// Whether the files of a command line are of the kinds that the command needs. A wrong one throws under its name.
+
+#include "CommandLine.h"
+#include "IQuillDataProvider.h"
+
+/// A plain project that the module can audit.
+QuillProjectOverview checkPlainInput(const Arguments& arguments, const QString& file);
+/// The command's first file: an audit project of any module.
+QuillProjectOverview checkAuditInput(const Arguments& arguments);
+/// The same, of the chosen module.
+QuillProjectOverview checkAuditInputOfModule(const Arguments& arguments);
+
+/// The output is a `.tarn6` file or, for an input of generation 5, of that generation.
+void checkAuditOutput(const Arguments& arguments);

@@ -1,0 +1,55 @@
+// tarn-host stands where the suite's application would: it loads the audit layer and drives it through its interfaces.
+
+#include "CommandLine.h"
+#include "Console.h"
+#include "NimbLocale.h"
+#include "QuillException.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+#include <csignal>
+
+namespace {
+
+/// Says which of the user's files a failure is about. The working folders mean nothing to the user, and are left out.
+QString failureLine(QString text, const Arguments& arguments)
+{
+    static const QRegularExpression workingFolder(QStringLiteral(R"(\S*/tarn-[[:alnum:]]{6}/\d+/)"));
+    text.remove(workingFolder);
+    for (const QString& file : arguments.files + QStringList{arguments.output, arguments.optionsFile}) {
+        if (!file.isEmpty() && text.startsWith(file + u':'))
+            return text;
+    }
+    return arguments.files.isEmpty() ? text : arguments.files.join(", ") + ": " + text;
+}
+
+ExitStatus run(const QStringList& words)
+{
+    Arguments arguments;
+    try {
+        arguments = parseCommandLine(words);
+        if (arguments.command)
+            return arguments.command->run(arguments);
+        printResult(helpText().toUtf8());
+        return ExitStatus::Done;
+    } catch (const UsageError& error) {
+        printMessage(error.message() + " (see --help)");
+        return ExitStatus::WrongUsage;
+    } catch (...) {
+        printMessage(failureLine(currentFailureText(), arguments));
+        return ExitStatus::Failed;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A closed pipe or a file-size limit is then a failure to write, and the working folders still go at the end.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    useUtf8FileNames();
+    const QCoreApplication application(argc, argv);
+    return static_cast<int>(run(QCoreApplication::arguments()));
+}

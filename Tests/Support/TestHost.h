@@ -1,0 +1,23 @@
+#pragma once
+
+// Runs the built tarn-host. A test program that does so names `tarn-host` among its dependencies.
+
+#include "TestProjects.h"
+
+#include <QMap>
+
+struct HostRun
+{
+    int status = -1; ///< -1 after a crash or a hang, which also fail the test
+    std::string out;
+    std::string err;
+};
+
+std::ostream& operator<<(std::ostream& stream, const HostRun& run);
+
+/// Without a terminal and without a password. Leaving a temporary file behind fails the test.
+HostRun runHost(const QStringList& arguments, const QMap<QString, QString>& environment = {});
+
+/// Runs a command that writes a project: `arguments` and "-o" with a new file of that name, which it returns.
+/// A status other than 0 fails the test.
+QString madeByHost(const QStringList& arguments, const QString& fileName = QStringLiteral("audit.tarn6"));
