@@ -1,0 +1,273 @@
+#include "NimbZipFile.h"
+#include "QuillDescription.h"
+#include "TestHost.h"
+#include "TestPackages.h"
+
+#include <QJsonDocument>
+
+using testing::HasSubstr;
+
+namespace {
+
+QString fileWith(const QString& name, const QByteArray& content)
+{
+    QString file = makeWorkingFolder() + name;
+    writeFile(file, content);
+    return file;
+}
+
+QString described(const QJsonObject& description, const QString& name = "a.json")
+{
+    return fileWith(name, QJsonDocument(description).toJson());
+}
+
+/// The lines of a `show`, with single spaces between their cells.
+QStringList shown(const QStringList& arguments, const QMap<QString, QString>& environment = {})
+{
+    const HostRun run = runHost(QStringList{"show"} + arguments, environment);
+    EXPECT_EQ(run.status, 0) << run;
+    QStringList lines = QString::fromStdString(run.out).split('\n', Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line = line.simplified();
+    return lines;
+}
+
+/// Runs a command onto an output that exists, and expects it to fail in one line and to leave that output alone.
+void expectFailure(const QStringList& arguments, const QString& file, const char* cause,
+                   const QString& outputName = "audit.tarn6", const QMap<QString, QString>& environment = {})
+{
+    SCOPED_TRACE(arguments.join(' ').toStdString());
+    const QString output = fileWith(outputName, "earlier work");
+    const HostRun run = runHost(arguments + QStringList{"-o", output}, environment);
+    EXPECT_EQ(run.status, 1) << run;
+    EXPECT_THAT(run.err, AllOf(HasSubstr(file.toStdString()), HasSubstr(cause)));
+    EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << run;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(filesBelow(extractFilePath(output)), QStringList{outputName});
+    EXPECT_EQ(readFile(output), "earlier work");
+}
+
+TEST(Host, PacksComparesAndShowsTheSamplePairWithChineseNamesInAnyLocale)
+{
+    const QMap<QString, QString> plainLocale{{"LANG", "C"}, {"LC_ALL", "C"}};
+    const QString folder = makeWorkingFolder() + "工程 甲/";
+    forceDirectories(folder);
+    const QString submitted = folder + "送审.quill6";
+    const QString approved = folder + "审定.quill6";
+    const QString audit = folder + "审核.tarn6";
+    ASSERT_EQ(runHost({"pack", described(sample("submitted"), "送审.json"), "-o", submitted}, plainLocale).status, 0);
+    ASSERT_EQ(runHost({"pack", described(sample("approved"), "审定.json"), "-o", approved}, plainLocale).status, 0);
+    const QByteArray inputs = readFile(submitted) + readFile(approved);
+
+    const HostRun run = runHost({"compare", submitted, approved, "-o", audit}, plainLocale);
+    ASSERT_EQ(run.status, 0) << run;
+    EXPECT_EQ(run.out + run.err, "");
+    EXPECT_EQ(readFile(submitted) + readFile(approved), inputs);
+    EXPECT_EQ(filesBelow(folder).size(), 3);
+
+    const QJsonObject dumped = json(runHost({"dump", audit}, plainLocale).out.c_str());
+    EXPECT_EQ(dumped["editor"].toObject(), QuillDescription::dump(submitted));
+    EXPECT_EQ(shown({audit}, plainLocale).filter("电气工程(送审)").size(), 1);
+    EXPECT_EQ(shown({audit, "--unit", "3"}, plainLocale).filter("audited-out").size(), 1);
+}
+
+TEST(Host, ShowsBothSidesInColumnsThatLineUp)
+{
+    const QString audit = madeByHost({"compare", packed(projectOf({oneItemUnit(100), oneItemUnit(20.5)}), "a.quill6"),
+                                      packed(projectOf({oneItemUnit(90)}), "b.quill6")});
+    EXPECT_EQ(runHost({"show", audit}).out, R"(ID  Name             Submitted  Approved  Difference
+ 0  示例工程            120.50     90.00      -30.50
+ 1    一号楼            120.50     90.00      -30.50
+ 2      单位2           100.00     90.00      -10.00
+ 3      单位3(送审)      20.50      0.00      -20.50  audited-out
+)");
+    EXPECT_EQ(shown({audit, "--unit", "2"}).mid(1),
+              (QStringList{"[FBFXBQItem]", "土石方工程", "1 010101001001 平整场地 m2 1 1 100.00 90.00 -10.00",
+                           "Total 100.00 90.00 -10.00"}));
+
+    const HostRun run = runHost({"show", audit, "--unit", "1"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr("audit.tarn6: has no unit 1"));
+}
+
+TEST(Host, TakesStandAloneUnitsToo)
+{
+    const QString submitted = packed(standAlone(oneItemUnit(100)), "a.quill6");
+    const QString approved = packed(standAlone(oneItemUnit(90)), "b.quill5");
+    EXPECT_EQ(shown({madeByHost({"generate", submitted})}).last(), "Total 100.00 100.00 0.00");
+    const QString audit = madeByHost({"compare", submitted, approved});
+    EXPECT_EQ(runHost({"upgrade", audit, "-o", audit}).status, 0);
+    EXPECT_EQ(shown({audit}).last(), "Total 100.00 90.00 -10.00");
+}
+
+TEST(Host, ABadPackageFailsInOneLineThatNamesIt)
+{
+    const QString sound = packed(projectOf({oneItemUnit(1)}), "sound.quill6");
+    const QByteArray bytes = readFile(sound);
+    QByteArray flipped = bytes;
+    const int inModel = flipped.indexOf("\x28\xB5\x2F\xFD") + 20;
+    flipped[inModel] = static_cast<char>(flipped[inModel] ^ 4);
+    const QString escaping = makeWorkingFolder() + "a.quill6";
+    NimbZipFile package;
+    package.addFile("../x", sound);
+    package.saveToFile(escaping);
+
+    const std::pair<QString, const char*> cases[] = {
+        {makeWorkingFolder() + "missing.quill6", "cannot read"},
+        {fileWith("a.quill6", {}), "empty"},
+        {fileWith("a.quill6", bytes.left(bytes.size() / 2)), "not a sound package"},
+        {fileWith("a.quill6", flipped), "not a sound package"},
+        {escaping, "leaves the project folder"},
+        {altered(sound, [](const QString& folder) { writeFile(folder + "VelaFiles/Bid.VELA", "x"); }), "Bid.VELA"},
+        {altered(sound, [](const QString& folder) { deleteFile(folder + "VelaFiles/Bid.VELA"); }), "读取文件失败!"},
+    };
+    for (const auto& [file, cause] : cases) {
+        expectFailure({"generate", file}, file, cause);
+        expectFailure({"compare", sound, file}, file, cause);
+        EXPECT_EQ(runHost({"dump", file}).status, 1);
+    }
+}
+
+TEST(Host, ABadDescriptionFailsInOneLineThatSaysWhere)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"unit": {"BusinessDB": {"FBFXBQItem": [{"Colour": 1}]}}})", "Colour"},
+        {R"({"bid": {"BusinessDB": {"BidNode": [{"BidNodeID": 0, "PID": 1}, {"BidNodeID": 1, "PID": 0}]}}})", "cycle"},
+        {"{", "bad.json"},
+    };
+    for (const auto& [text, cause] : cases)
+        expectFailure({"pack", fileWith("bad.json", text)}, "bad.json", cause, "a.quill6");
+}
+
+TEST(Host, AFileOfTheWrongKindIsAFailure)
+{
+    const QJsonObject description = projectOf({oneItemUnit(1)});
+    const QString plain = packed(description, "a.quill6");
+    const QString audit = packed(description, "a.tarn6");
+    const QString estimate = packed(description, "a.pexo6");
+    const QString unit = packed(standAlone(oneItemUnit(1)), "unit.quill6");
+    const QString disguised = fileWith("b.quill6", readFile(audit));
+
+    expectFailure({"generate", audit}, audit, "needs a plain project");
+    expectFailure({"upgrade", plain}, plain, "needs an audit project");
+    expectFailure({"generate", disguised}, disguised, "extension");
+    expectFailure({"generate", estimate}, estimate, "module BE");
+    expectFailure({"generate", plain, "--module", "BE"}, plain, "module YS");
+    expectFailure({"upgrade", audit, "--module", "JS"}, audit, "module YS");
+    expectFailure({"compare", plain, unit}, unit, "stand-alone");
+    expectFailure({"generate", plain}, "out.quill6", ".tarn6", "out.quill6");
+    expectFailure({"generate", plain, "--options", "none.ini"}, "none.ini", "options file");
+
+    const HostRun run = runHost({"generate", plain, "-o", makeWorkingFolder() + "missing/a.tarn6"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr("missing/a.tarn6: cannot write"));
+}
+
+TEST(Host, OneDamagedUnitAmongTwentyFailsTheRunWithItsID)
+{
+    const QString sound = packed(projectOf(QVector<QJsonObject>(20, oneItemUnit(1)).toList()), "a.quill6");
+    const QString damaged = altered(sound, [](const QString& folder) {
+        const QString unit = folder + "VelaFiles/Quill_13.VELA";
+        writeFile(unit, readFile(unit).chopped(9));
+    });
+    expectFailure({"generate", damaged}, damaged, "BidNodeID=13,");
+    expectFailure({"compare", damaged, sound}, damaged, "BidNodeID=13,");
+    expectFailure({"compare", sound, damaged}, damaged, "BidNodeID=13,");
+}
+
+TEST(Host, ARefusedPairExitsWithThreeAndWritesNothingUnlessTheAnswerIsYes)
+{
+    const QString submitted = packed(projectOf({oneItemUnit(2)}), "a.quill6");
+    const QString otherTax = packed(projectOf({oneItemUnit(1)}, {{pfnTaxMethod, 1}}), "b.quill6");
+    const QString otherReform = packed(projectOf({oneItemUnit(1)}, {{pfnTaxAdjustID, 3}}), "c.quill6");
+    const QString output = makeWorkingFolder() + "audit.tarn6";
+
+    const HostRun unanswered = runHost({"compare", submitted, otherTax, "-o", output});
+    EXPECT_EQ(unanswered.status, 3);
+    EXPECT_THAT(unanswered.err, HasSubstr("计税方式不同"));
+    const HostRun refused = runHost({"compare", submitted, otherReform, "-o", output, "--yes"});
+    EXPECT_EQ(refused.status, 3);
+    EXPECT_THAT(refused.err, HasSubstr("送审和审定不是相同税改文件，请重新输入!"));
+    EXPECT_EQ(filesBelow(extractFilePath(output)), QStringList());
+
+    EXPECT_EQ(runHost({"compare", submitted, otherTax, "-o", output, "--yes"}).status, 0);
+}
+
+TEST(Host, EachMatchSwitchTakesEffectThroughTheOptionsFile)
+{
+    const auto unitWith = [](const char* item) {
+        const bool isBill = !QByteArray(item).contains("A1");
+        const QByteArray text = isBill ? R"({"BusinessDB": {"FBFXBQItemTitle": [{"BQItemTitleID": 1}],
+                                             "FBFXBQItem": [{"BQItemTitleID": 1, "Amount": 1, %}]}})"
+                                       : R"({"BusinessDB": {"FBFXNormItemTitle": [{"NormItemTitleID": 1}],
+                                             "FBFXNormItem": [{"NormItemTitleID": 1, "Amount": 1, %}]}})";
+        return packed(projectOf({json(QByteArray(text).replace('%', item))}), "a.quill6");
+    };
+    constexpr char bill[] = R"("Code": "010101001001", "Description": "甲", "Spec": "一类")";
+    constexpr char norm[] = R"("Code": "A1-1", "Description": "甲")";
+    const struct
+    {
+        const char* option;
+        const char* submitted;
+        const char* approved;
+        bool pairedByDefault;
+    } cases[] = {
+        {"CompareBQCode12=true", bill, R"("Code": "010101001002", "Description": "甲", "Spec": "一类")", true},
+        {"CompareBQCode9=false", bill, R"("Code": "010101009001", "Description": "甲", "Spec": "一类")", false},
+        {"CompareBQName=false", bill, R"("Code": "010101001001", "Description": "乙", "Spec": "一类")", false},
+        {"CompareBQSpec=0", bill, R"("Code": "010101001001", "Description": "甲", "Spec": "二类")", false},
+        {"CompareNormCode=False", norm, R"("Code": "A1-2", "Description": "甲")", false},
+        {"comparenormname=false", norm, R"("Code": "A1-1", "Description": "乙")", false},
+    };
+    for (const auto& c : cases) {
+        const QStringList compare{"compare", unitWith(c.submitted), unitWith(c.approved)};
+        const auto isPaired = [&](const QStringList& options) {
+            return shown({madeByHost(compare + options), "--unit", "2"}).filter("audited-out").isEmpty();
+        };
+        const QString options = fileWith("user.ini", QByteArray("[FileCompare]\n") + c.option);
+        EXPECT_EQ(isPaired({}), c.pairedByDefault) << c.option;
+        EXPECT_NE(isPaired({"--options", options}), c.pairedByDefault) << c.option;
+    }
+}
+
+TEST(Host, APasswordComesFromTheEnvironmentAndStaysOnTheAudit)
+{
+    const QMap<QString, QString> secret{{"TARN_PASSWORD", "秘密 word"}, {"LC_ALL", "C"}};
+    const QString submitted = makeWorkingFolder() + "a.quill6";
+    const QString approved = packed(projectOf({oneItemUnit(1)}), "b.quill6");
+    const QString audit = makeWorkingFolder() + "audit.tarn6";
+    ASSERT_EQ(runHost({"pack", described(projectOf({oneItemUnit(2)})), "-o", submitted}, secret).status, 0);
+
+    expectFailure({"generate", submitted}, submitted, "password");
+    expectFailure({"generate", submitted}, submitted, "password", "audit.tarn6", {{"TARN_PASSWORD", "wrong"}});
+    ASSERT_EQ(runHost({"compare", submitted, approved, "-o", audit}, secret).status, 0);
+    EXPECT_EQ(runHost({"show", audit}).status, 1);
+    EXPECT_EQ(shown({audit}, secret).value(1), "0 示例工程 2.00 1.00 -1.00");
+    EXPECT_FALSE(filesBelow(unpacked(audit, "秘密 word")).isEmpty());
+}
+
+TEST(Host, WrongUsageExitsWithTwo)
+{
+    const QStringList cases[] = {
+        {},
+        {"audit", "a"},
+        {"generate", "a.quill6"},
+        {"generate", "a.quill6", "-o"},
+        {"compare", "a.quill6", "-o", "c.tarn6"},
+        {"show", "a.tarn6", "-o", "b.tarn6"},
+        {"show", "a.tarn6", "--unit", "two"},
+        {"show", "a.tarn6", "--module", "XX"},
+        {"dump", "a.tarn6", "--password", "x"},
+    };
+    for (const QStringList& arguments : cases) {
+        const HostRun run = runHost(arguments);
+        EXPECT_EQ(run.status, 2) << arguments.join(' ').toStdString();
+        EXPECT_THAT(run.err, HasSubstr("--help"));
+        EXPECT_EQ(run.out, "");
+    }
+    const HostRun help = runHost({"compare", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_THAT(help.out, HasSubstr("compare SUBMITTED APPROVED -o AUDIT"));
+}
+
+} // namespace
