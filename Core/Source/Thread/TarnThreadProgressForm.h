@@ -25,8 +25,8 @@ public:
     void notePercentage();
 
 signals:
-    void doBeginProgressForm(const NimbString& TaskName);
-    void doUpdateProgressForm(const NimbString& StepName, int Percentage);
+    void doBeginProgressForm(const QString& TaskName);
+    void doUpdateProgressForm(const QString& StepName, int Percentage);
     void doEndProgressForm();
 
 private:
