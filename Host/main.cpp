@@ -6,6 +6,7 @@
 #include "QuillException.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QRegularExpression>
 
 #include <csignal>
@@ -15,8 +16,7 @@ namespace {
 /// Says which of the user's files a failure is about. The working folders mean nothing to the user, and are left out.
 QString failureLine(QString text, const Arguments& arguments)
 {
-    static const QRegularExpression workingFolder(QStringLiteral(R"(\S*/tarn-[[:alnum:]]{6}/\d+/)"));
-    text.remove(workingFolder);
+    text.remove(QRegularExpression(QRegularExpression::escape(QDir::tempPath()) + R"(/tarn-\w{6}/\d+/)"));
     for (const QString& file : arguments.files + QStringList{arguments.output, arguments.optionsFile}) {
         if (!file.isEmpty() && text.startsWith(file + u':'))
             return text;

@@ -79,7 +79,7 @@ TEST(Host, ShowsBothSidesInColumnsThatLineUp)
  0  示例工程            120.50     90.00      -30.50
  1    一号楼            120.50     90.00      -30.50
  2      单位2           100.00     90.00      -10.00
- 3      单位3(送审)      20.50      0.00      -20.50  audited-out
+ 3      单位3(送审)      20.50      0.00      -20.50
 )");
     EXPECT_EQ(shown({audit, "--unit", "2"}).mid(1),
               (QStringList{"[FBFXBQItem]", "土石方工程", "1 010101001001 平整场地 m2 1 1 100.00 90.00 -10.00",

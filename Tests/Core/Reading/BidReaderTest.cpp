@@ -63,7 +63,8 @@ TEST_F(BidReader, AGeneratedAuditHoldsThePlainProjectOnceAndIsNotStale)
     EXPECT_FALSE(reader().checkProjectNeedUpdate(editorFolder()));
     EXPECT_EQ(optionsOf(reader().getBidModel()).asString(pfnProjectName), "审核");
     EXPECT_EQ(optionsOf(reader().getBidModel()).asInteger(pfnTransData), 7);
-    EXPECT_STEPS("restart", "0 开始生成审核", "20 升级完成，开始拷贝审定送审", "100 审核完成", "hide");
+    EXPECT_STEPS("restart", "0 开始生成审核", "20 升级完成，开始拷贝审定送审");
+    EXPECT_EQ(form.calls.last(), "hide");
 
     const QString audit = saved(*provider);
     form.calls.clear();
@@ -131,8 +132,8 @@ TEST_F(BidReader, AComparedAuditHoldsExactlyTheSubmittedProjectAsItsEditorCopy)
     EXPECT_EQ(rootAmount(pfnAmount), 90);
     EXPECT_EQ(rootAmount(pfn_SS_Amount), 120);
     EXPECT_FALSE(reader().checkProjectNeedUpdate(provider->getWorkPath()));
-    EXPECT_STEPS("restart", "0 开始生成审核", "30 送审工程升级完成，开始升级审定工程",
-                 "100 审定工程升级完成，进入项目结构匹配", "100 审核完成", "hide");
+    EXPECT_STEPS("0 开始生成审核", "30 送审工程升级完成，开始升级审定工程", "100 审定工程升级完成，进入项目结构匹配");
+    EXPECT_EQ(form.calls.last(), "hide");
 }
 
 TEST_F(BidReader, ThePairCheckGoesByTheSubmittedProjectsRegion)

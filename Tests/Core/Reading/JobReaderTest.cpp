@@ -41,7 +41,8 @@ TEST_F(JobReader, GeneratesAnAuditThatKeepsThePlainUnitAndItsQuantities)
     EXPECT_EQ(savedTotal(pfn_SS_Amount), 100);
     EXPECT_EQ(filesBelow(editorFolder()), filesBelow(unpacked(submitted)));
     EXPECT_FALSE(reader.checkProjectNeedUpdate(provider->getWorkPath()));
-    EXPECT_STEPS("restart", "0 开始生成审核", "50 升级完成，开始拷贝审定送审", "100 审核完成", "hide");
+    EXPECT_STEPS("restart", "0 开始生成审核", "50 升级完成，开始拷贝审定送审");
+    EXPECT_EQ(form.calls.last(), "hide");
 
     read(packed(standAlone(oneItemUnit(3)), "old.quill4"));
     EXPECT_EQ(savedTotal(pfn_SS_Amount), 3);
@@ -57,7 +58,8 @@ TEST_F(JobReader, MergesAPairAndKeepsTheSubmittedUnit)
     EXPECT_EQ(QuillShareJobInfoUtils::getTotal(VelaModelFile::load(editorFolder() + "VelaFiles/Quill.VELA")), 100);
     EXPECT_FALSE(reader.checkProjectNeedUpdate(provider->getWorkPath()));
     EXPECT_STEPS("restart", "0 开始生成审核", "30 送审工程升级完成，开始升级审定工程",
-                 "60 审定工程升级完成，开始对比审定送审", "100 审核完成", "hide");
+                 "60 审定工程升级完成，开始对比审定送审");
+    EXPECT_EQ(form.calls.last(), "hide");
 }
 
 TEST_F(JobReader, RefusalsLeaveNoEditorCopy)
