@@ -24,7 +24,9 @@ void printError(const QString& text)
 void printResult(const QByteArray& text)
 {
     const auto size = static_cast<std::size_t>(text.size());
-    if (std::fwrite(text.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0)
+    const bool written = std::fwrite(text.constData(), 1, size, stdout) == size && std::fflush(stdout) == 0;
+    // A reader that closes the pipe has seen all that it wanted.
+    if (!written && errno != EPIPE)
         throw NimbException(QStringLiteral("cannot write to standard output: ") + std::strerror(errno));
 }
 
