@@ -228,6 +228,38 @@ TEST_F(BidReader, AStaleAuditKeepsItsOldModelApartAndShowsTheUpgradesSteps)
                  "100 审核完成", "hide");
 }
 
+TEST_F(BidReader, OnlyAnOldAuditHasItsRetiredBaseAmountsReplacedAndCannotBeRefusedByPlainPlugIns)
+{
+    struct : IQuillQueryCanUpdateBidPlugin
+    {
+        bool canUpdateBid(IQuillBidDataProvider*, QString& message) override { return message = "locked", false; }
+    } veto;
+    TestPluginFacade library([&](INimbService* service) {
+        if (auto* update = dynamic_cast<IQuillUpdateService*>(service))
+            update->getQueryCanUpdateBidPluginContainer()->append(&veto);
+    });
+    plugins << &library;
+    const QJsonObject project = projectOf({json(R"({"BusinessDB": {"Summary": [
+        {"SummaryID": 1, "BaseAmount": {"formula": "RCJTCJE"}, "_BaseAmount_Value": 12.5}]}})"),
+                                           oneItemUnit(1)});
+    read(altered(packed(project, "a.tarn4"), [](const QString& folder) {
+        deleteFile(folder + "VelaFiles/Quill_3.VELA");
+        editModelFile(folder + "VelaFiles/Bid.VELA", [](const VelaModel& bid) {
+            businessTable(bid, ptnBidNode).findByID(3).setAsInteger(pfnEstiType, EstiType::NoModel);
+        });
+    }));
+
+    const VelaModel unit = VelaModelFile::load(provider->findJobFileInfo(2)->getFilePath());
+    EXPECT_EQ(businessTable(unit, ptnSummary).findByID(1).expression(pfnBaseAmount), "12.5");
+    EXPECT_TRUE(businessTable(reader().getOldModel(), ptnBidNode).hasField("_SH_Amount"));
+    EXPECT_FALSE(businessTable(reader().getBidModel(), ptnBidNode).findByID(3));
+    EXPECT_THAT(reader().getErrorMessage().toStdString(), HasSubstr("这笔费用升级后会丢失"));
+    EXPECT_EQ(error, "");
+
+    EXPECT_THROW(read(makeWorkingFolder() + "missing.tarn4"), NimbException);
+    EXPECT_EQ(failureOf([&] { read(packed(project, "a.quill4")); }), "locked");
+}
+
 TEST_F(BidReader, AnAuditFolderOpensWithTheAuditProviderWhichLeavesTheBasisOutOfOneSave)
 {
     read(approved);

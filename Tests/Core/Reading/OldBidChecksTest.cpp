@@ -1,3 +1,5 @@
+#include "ModelFrames.h"
+#include "QuillDescription.h"
 #include "TarnOldBidChecks.h"
 #include "TarnYSBidDataProvider.h"
 #include "TestPackages.h"
@@ -102,15 +104,26 @@ TEST_F(OldBidChecks, TheBidOfAnotherProductIsTheFirstThatExists)
     EXPECT_EQ(provider.getQuillBidFilePath(), folder + "Tibo4/Bid.VELA");
 }
 
-TEST_F(OldBidChecks, FunctionDataWithoutNodesIsDropped)
+TEST_F(OldBidChecks, FunctionDataIsDroppedWhenItHasNoNodesOrBreaksOffInAReport)
 {
     open({"1 0 2 1"});
-    checkFuncDataFile(provider);
-    EXPECT_TRUE(fileExists(provider.getFuncDataFile()));
+    const QString file = provider.getFuncDataFile();
+    const VelaModel funcData = VelaModelFile::load(file);
+    QuillDescription::fillModel(funcData,
+                                json(R"({"BusinessDB": {"Report": [{"Name": "cut here", "Content": "x"}]}})"));
+    const QByteArray sound = VelaModelFile::toBytes(funcData);
+    const QByteArray content = unframed(sound);
+    businessTable(funcData, ptnBidNode).clear();
 
-    editModelFile(provider.getFuncDataFile(), [](const VelaModel& model) { businessTable(model, ptnBidNode).clear(); });
-    checkFuncDataFile(provider);
-    EXPECT_FALSE(fileExists(provider.getFuncDataFile()));
+    const auto survives = [&](const QByteArray& bytes) {
+        writeFile(file, bytes);
+        checkFuncDataFile(provider);
+        return fileExists(file);
+    };
+    EXPECT_TRUE(survives(sound));
+    EXPECT_TRUE(survives("no model at all"));
+    EXPECT_FALSE(survives(VelaModelFile::toBytes(funcData)));
+    EXPECT_FALSE(survives(framed(content.left(content.indexOf("cut here") + 3))));
 }
 
 } // namespace
