@@ -85,6 +85,8 @@ Arguments parseCommandLine(const QStringList& words)
     checkFit(*arguments.command, arguments.files, parser.optionNames());
 
     arguments.output = parser.value("o");
+    if (parser.isSet("o") && arguments.output.isEmpty())
+        throw UsageError(QStringLiteral("-o takes a file name"));
     if (parser.isSet("unit"))
         arguments.unit = idOf("unit", parser.value("unit"));
     if (parser.isSet("module") && !(arguments.module = moduleOfCode(parser.value("module"))))
