@@ -1,0 +1,49 @@
+#pragma once
+
+#include "QuillBidDataProvider.h"
+#include "QuillVelaUtils.h"
+#include "TarnModelBuilder.h"
+#include "TarnNewJobService.h"
+#include "TestPackages.h"
+
+/// Runs the bid builders on unpacked projects, as the readers do.
+class BuildFixture : public testing::Test
+{
+protected:
+    void generate(const QJsonObject& project, IQuillProgressForm* form = nullptr)
+    {
+        open(provider, project);
+        execBidModelBuilder(bid, funcData, &provider, &hooks, &context, product, {}, kDefaultTransData, {}, form);
+    }
+
+    void compare(const QJsonObject& submitted, const QJsonObject& approved, ITarnBidMatchForm* matchForm = nullptr)
+    {
+        QuillBidDataProvider submittedProvider;
+        open(submittedProvider, submitted);
+        open(provider, approved);
+        QuillFileUtils::copyDirectory(submittedProvider.getVelaFilesPath(),
+                                      provider.getVelaFilesPath() + "EditorSHFile/");
+        execBidCompareModelBuilder(&hooks, nullptr, bid, funcData, submittedProvider.getReadOnlyBidModel(),
+                                   load(provider.getBidFile()), &provider, &submittedProvider, &context, product, {},
+                                   kDefaultTransData, matchForm, nullptr);
+    }
+
+    static VelaModel load(const QString& path) { return QuillShareVelaUtils::loadVelaModel(path, kLoadPlain); }
+    VelaTable nodes() const { return businessTable(bid, ptnBidNode); }
+    VelaRecord nodeNamed(const QString& name) const { return nodes().locate(pfnNodeName, name); }
+    VelaModel unitOf(const VelaRecord& node) { return load(provider.findJobFileInfo(node.id())->getFilePath()); }
+
+    TestContext context;
+    TarnProductType product = TarnProductType::Budget;
+    TarnNewJobService hooks{nullptr, &context, nullptr};
+    QuillBidDataProvider provider;
+    VelaModel bid;
+    VelaModel funcData;
+
+private:
+    void open(QuillBidDataProvider& target, const QJsonObject& project) const
+    {
+        const char* name = product == TarnProductType::Settlement ? "plain.jorv6" : "plain.quill6";
+        ASSERT_TRUE(target.loadFromFile(packed(project, name, product)));
+    }
+};
