@@ -1,0 +1,261 @@
+#include "MergedUnit.h"
+#include "NimbStrUtils.h"
+#include "TarnAuditingDBUtils.h"
+#include "TarnItemCandidates.h"
+
+#include <QJsonArray>
+
+#include <random>
+
+using testing::IsEmpty;
+
+namespace {
+
+struct Item
+{
+    int id;
+    QString title;
+    QString code;
+    double quantity = 1;
+};
+
+/// Titles are numbered as they first occur; an item with an empty title has none.
+QJsonObject bill(const std::vector<Item>& items)
+{
+    QStringList names;
+    QJsonArray titles;
+    QJsonArray rows;
+    for (const Item& item : items) {
+        if (!item.title.isEmpty() && !names.contains(item.title)) {
+            names.append(item.title);
+            titles.append(QJsonObject{{pfnBQItemTitleID, names.size()}, {pfnDescription, item.title}});
+        }
+        rows.append(QJsonObject{{pfnBQItemID, item.id},
+                                {pfnBQItemTitleID, item.title.isEmpty() ? QJsonValue() : names.indexOf(item.title) + 1},
+                                {pfnCode, item.code},
+                                {pfnQuantity, item.quantity},
+                                {pfnAmount, item.id}});
+    }
+    return {{ptnFBFXBQItemTitle, titles}, {ptnFBFXBQItem, rows}};
+}
+
+TEST(ItemKeys, FollowTheSwitches)
+{
+    const VelaModel unit = plainModel(identBQEsti, json(R"({
+        "FBFXBQItem": [{"Code": " 0101 0100123 ", "Description": "平整 场\r\n地\t", "Spec": "三类\n土"}],
+        "FBFXNormItem": [{"Code": " A1 -1\t", "Description": "人工 平整\n"}]})"));
+    const struct
+    {
+        const char* switches;
+        const char* billKey;
+        const char* normKey;
+    } cases[] = {
+        {"", "__0101 010_平整场地\t_三类土", "_A1-1_人工平整"},
+        {"CompareBQCode12=true\nCompareNormCode=false", "_0101 0100123_0101 010_平整场地\t_三类土", "__人工平整"},
+        {"CompareBQCode9=false\nCompareNormName=false", "___平整场地\t_三类土", "_A1-1_"},
+        {"CompareBQName=false", "__0101 010__三类土", "_A1-1_人工平整"},
+        {"CompareBQSpec=false", "__0101 010_平整场地\t_", "_A1-1_人工平整"},
+    };
+    for (const auto& [switches, billKey, normKey] : cases) {
+        const MatchSwitches options(switches);
+        EXPECT_EQ(makeItemKey(businessTable(unit, ptnFBFXBQItem).record(0), true), billKey) << switches;
+        EXPECT_EQ(makeItemKey(businessTable(unit, ptnFBFXNormItem).record(0), false), normKey) << switches;
+    }
+}
+
+TEST(BillItems, PairAndTakeTheirPlaces)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<Item> approved;
+        std::vector<Item> submitted;
+        const char* layout;
+    } cases[] = {
+        {"title and quantity beat the title", {{1, "A", "x", 5}, {2, "A", "x", 9}}, {{7, "a", "x", 9}}, "1 2=7"},
+        {"the title beats the quantity", {{1, "B", "x", 9}, {2, "A", "x", 5}}, {{7, "A", "x", 9}}, "1 2=7"},
+        {"else the quantity", {{1, "B", "x", 5}, {2, "C", "x", 9}}, {{7, "A", "x", 9}}, "1 2=7"},
+        {"else the first", {{1, "B", "x", 5}, {2, "C", "x", 6}}, {{7, "A", "x", 9}}, "1=7 2"},
+        {"keys mind the case", {{1, "A", "x"}}, {{7, "A", "X"}}, "1 +7"},
+        {"kept for the item under its own title", {{1, "B", "x"}}, {{7, "A", "x"}, {8, "B", "x"}}, "1=8 +7"},
+        {"unless that item's ID is an approved one", {{8, "B", "x"}}, {{7, "A", "x"}, {8, "B", "x"}}, "8=7 +8"},
+        {"an item without a title never pairs", {{1, "A", "x"}}, {{7, "", "x"}}, "1 +7"},
+        {"new items follow the sibling before them",
+         {{1, "A", "x"}, {2, "A", "y"}},
+         {{6, "A", "x"}, {7, "A", "m"}, {8, "A", "n"}, {9, "A", "y"}},
+         "1=6 +7 +8 2=9"},
+        {"or go before the one after them",
+         {{1, "A", "z"}, {2, "A", "y"}},
+         {{7, "A", "m"}, {8, "A", "n"}, {9, "A", "y"}},
+         "1 +7 +8 2=9"},
+        {"both sides are put in tree order first",
+         {{1, "A", "x"}, {2, "B", "y"}, {3, "A", "z"}},
+         {{6, "A", "x"}, {7, "B", "y"}, {8, "A", "m"}},
+         "1=6 +8 3 2=7"},
+    };
+    for (const auto& [name, approved, submitted, layout] : cases) {
+        const MergedUnit merged({bill(submitted), bill(approved)});
+        EXPECT_EQ(merged.layout(ptnFBFXBQItem), layout) << name;
+        EXPECT_THAT(merged.faults(), IsEmpty()) << name;
+    }
+}
+
+/// The choice and the reservation as plain scans.
+VelaRecord pickByScanning(VelaRecordList& candidates, const VelaRecord& item)
+{
+    const auto titleOf = [](const VelaRecord& row) { return row.masterRecord(pfnBQItemTitleID); };
+    const auto sameTitle = [&](const VelaRecord& a, const VelaRecord& b) {
+        return sameText(valueIfPresent(titleOf(a), pfnDescription).toString(),
+                        valueIfPresent(titleOf(b), pfnDescription).toString());
+    };
+    const auto sameQuantity = [&](const VelaRecord& row) {
+        return row.asFloat(pfnQuantity) == item.asFloat(pfnQuantity);
+    };
+    if (candidates.empty() || !titleOf(item) || !titleOf(candidates.front()))
+        return {};
+
+    VelaRecord choice = candidates.front();
+    for (const VelaRecord& candidate : candidates) {
+        if (sameTitle(candidate, item) && sameQuantity(candidate)) {
+            choice = candidate;
+            break;
+        }
+        if (!sameTitle(choice, item) &&
+            (sameTitle(candidate, item) || (sameQuantity(candidate) && !sameQuantity(choice))))
+            choice = candidate;
+    }
+    for (const VelaRecord& row : sameTitle(choice, item) ? VelaRecordList() : item.table().records()) {
+        if (titleOf(row) && sameTitle(row, choice) && sameText(row.asString(pfnCode), choice.asString(pfnCode)) &&
+            !choice.table().locate(pfnBQItemID, row.id()))
+            return {};
+    }
+    std::erase(candidates, choice);
+    return choice;
+}
+
+TEST(BillItems, IndexedChoiceEqualsTheScan)
+{
+    std::mt19937 random(4);
+    const auto randomBill = [&] {
+        const QString titles[] = {"a", "A", "b", "c", "d", "e", "f", ""};
+        const QString codes[] = {"x", "X", "y", "123456789a", "123456789b"};
+        const double quantities[] = {0.0, -0.0, 1, 2, 3};
+        std::vector<Item> items;
+        for (int id = 1; id < 40; id += 1 + static_cast<int>(random() % 3))
+            items.push_back({id, titles[random() % 8], codes[random() % 5], quantities[random() % 5]});
+        return businessTable(plainModel(identBQEsti, bill(items)), ptnFBFXBQItem);
+    };
+    int refusals = 0;
+    for (int round = 0; round < 150; ++round) {
+        const VelaTable approved = randomBill();
+        const VelaTable submitted = randomBill();
+        QMap<QString, VelaRecordList> byKey;
+        for (const VelaRecord& item : approved.records())
+            byKey[makeItemKey(item, true)].push_back(item);
+
+        TarnItemCandidates candidates(approved, submitted, true);
+        for (const VelaRecord& item : submitted.records()) {
+            VelaRecordList& list = byKey[makeItemKey(item, true)];
+            const VelaRecord wanted = pickByScanning(list, item);
+            refusals += !wanted && !list.empty();
+            ASSERT_TRUE(candidates.pickItemCandidate(item) == wanted) << "round " << round << ", item " << item.id();
+        }
+    }
+    EXPECT_GT(refusals, 100);
+}
+
+TEST(BillItems, AnAddedItemShowsWhatWasSubmittedAndApprovesNothing)
+{
+    const MergedUnit merged({json(R"({
+        "FBFXBQItemTitle": [{"BQItemTitleID": 5, "Description": "屋面"}],
+        "FBFXBQItem": [{"BQItemID": 7, "BQItemTitleID": 5, "Code": "x", "Description": "防水", "Unit": "m2", "GUID": "g",
+                        "QuantityExpr": {"formula": "2*3"}, "Quantity": 6, "Amount": 60}],
+        "FBFXNormItem": [{"NormItemID": 8, "BQItemID": 7, "Code": "n", "ResID": 3, "Amount": 60}],
+        "FBFXLMMDetail": [{"LMMDetailID": 9, "NormItemID": 8, "ResID": 3, "Quantity": 2}],
+        "Resource": [{"ResID": 3, "Code": "R", "Description": "卷材", "CostTypeID": 2, "MarketRate": 30, "BudgetRate": 25}],
+        "Option": [{"EstiByMarketRate": false}]})"),
+                             {}});
+    EXPECT_THAT(merged.faults(), IsEmpty());
+
+    const VelaRecord item = merged.partner(ptnFBFXBQItem, 7);
+    EXPECT_EQ(item.asString(pfnCode) + item.asString(pfnDescription) + item.asString(pfnUnit), "x防水m2");
+    EXPECT_EQ(item.asString(pfn_SS_QuantityExpr), "2*3");
+    EXPECT_TRUE(item.isNull(pfnQuantityExpr));
+    EXPECT_GT(item.asString(pfnGUID).size(), 30);
+    EXPECT_EQ(item.masterRecord(pfnBQItemTitleID).asString(pfn_SS_Description), "仅送审项目");
+
+    const VelaRecord norm = merged.partner(ptnFBFXNormItem, 8);
+    EXPECT_TRUE(TarnResourceUtils::isEmptyRecord(norm.masterRecord(pfnResID)));
+    EXPECT_EQ(norm.asInteger(pfn_SS_CostTypeID), 2);
+    const VelaRecord detail = merged.partner(ptnFBFXLMMDetail, 9);
+    EXPECT_EQ(detail.asString(pfn_SS_Description), "卷材");
+    EXPECT_EQ(TarnAuditingDBUtils::getAudiRecByBusRec(detail, false).asFloat(pfnMarketRate), 25);
+}
+
+TEST(BillItems, LinkTheirTitles)
+{
+    // Item m has moved from 主体 to 基础, and comes first; 屋顶 was renamed; 杂项 has only gained an item.
+    const MergedUnit merged({json(R"({
+        "FBFXBQItemTitle": [{"BQItemTitleID": 10, "Description": "土建"},
+                            {"BQItemTitleID": 11, "PID": 10, "Description": "主体", "Quantity": 4},
+                            {"BQItemTitleID": 12, "PID": 10, "Description": "基础"},
+                            {"BQItemTitleID": 13, "Description": "屋顶"}],
+        "FBFXBQItem": [{"BQItemTitleID": 11, "Code": "m"}, {"BQItemTitleID": 11, "Code": "a"},
+                       {"BQItemTitleID": 12, "Code": "b"}, {"BQItemTitleID": 12, "Code": "d"},
+                       {"BQItemTitleID": 13, "Code": "c"}]})"),
+                             json(R"({
+        "FBFXBQItemTitle": [{"BQItemTitleID": 1, "Description": "土建"},
+                            {"BQItemTitleID": 2, "PID": 1, "Description": "基础"},
+                            {"BQItemTitleID": 3, "PID": 1, "Description": "主体", "Quantity": 3},
+                            {"BQItemTitleID": 4, "Description": "屋面"},
+                            {"BQItemTitleID": 5, "Description": "杂项"}, {"BQItemTitleID": 6, "Description": "新增"}],
+        "FBFXBQItem": [{"BQItemTitleID": 2, "Code": "m"}, {"BQItemTitleID": 2, "Code": "b"},
+                       {"BQItemTitleID": 3, "Code": "a"}, {"BQItemTitleID": 4, "Code": "c"},
+                       {"BQItemTitleID": 5, "Code": "d"}, {"BQItemTitleID": 6, "Code": "e"}]})")});
+
+    EXPECT_EQ(merged.layout(ptnFBFXBQItemTitle), "1=10 2=12 3=11 4=13 5 6");
+    QStringList names;
+    for (const VelaRecord& title : merged.table(ptnFBFXBQItemTitle).records())
+        names.append(title.asString(pfn_SS_Description));
+    EXPECT_EQ(names.join(','), "土建,基础,主体,屋顶,杂项,");
+    EXPECT_EQ(merged.partner(ptnFBFXBQItemTitle, 11).asFloat(pfn_SS_Quantity), 3);
+}
+
+TEST(BillItems, PairTheRowsBelowThem)
+{
+    const QJsonObject approved = json(R"({
+        "FBFXBQItemTitle": [{"BQItemTitleID": 1}],
+        "FBFXBQItem": [{"BQItemID": 1, "BQItemTitleID": 1, "Code": "x"}, {"BQItemID": 2, "BQItemTitleID": 1, "Code": "y"}],
+        "FBFXNormItem": [{"NormItemID": 1, "BQItemID": 2, "Code": "n"}, {"NormItemID": 2, "BQItemID": 1, "Code": "n"}],
+        "FBFXLMMDetail": [{"LMMDetailID": 1, "NormItemID": 2, "ResID": 1}, {"LMMDetailID": 2, "NormItemID": 2, "ResID": 2}],
+        "Resource": [{"ResID": 1, "Code": "R1"}, {"ResID": 2, "Code": "R2@1"}]})");
+    const QJsonObject submitted = json(R"({
+        "FBFXBQItemTitle": [{"BQItemTitleID": 1}],
+        "FBFXBQItem": [{"BQItemID": 2, "BQItemTitleID": 1, "Code": "x"}],
+        "FBFXNormItem": [{"NormItemID": 7, "BQItemID": 2, "Code": "n"}, {"NormItemID": 8, "BQItemID": 2, "Code": "n"}],
+        "FBFXLMMDetail": [{"LMMDetailID": 7, "NormItemID": 7, "ResID": 1}],
+        "Resource": [{"ResID": 1, "Code": "R2"}]})");
+    const MergedUnit merged({submitted, approved});
+    EXPECT_EQ(merged.layout(ptnFBFXNormItem), "1 2=7 +8");
+    EXPECT_EQ(merged.layout(ptnFBFXLMMDetail), "1 2=7");
+}
+
+TEST(NormItems, ASubItemThatIsOfferedAgainKeepsItsPartner)
+{
+    const MergedUnit merged({json(R"({
+        "FBFXNormItemTitle": [{"NormItemTitleID": 5}],
+        "FBFXNormItem": [{"NormItemID": 6, "NormItemTitleID": 5, "Code": "a"},
+                         {"NormItemID": 7, "NormItemTitleID": 5, "PID": 6, "Code": "b"},
+                         {"NormItemID": 8, "NormItemTitleID": 5, "Code": "b"},
+                         {"NormItemID": 9, "NormItemTitleID": 5, "Description": "a heading without a code"}]})"),
+                             json(R"({
+        "FBFXNormItemTitle": [{"NormItemTitleID": 1}],
+        "FBFXNormItem": [{"NormItemID": 1, "NormItemTitleID": 1, "Code": "a"},
+                         {"NormItemID": 2, "NormItemTitleID": 1, "PID": 1, "Code": "b"}]})")},
+                            identNormEsti);
+    EXPECT_EQ(merged.layout(ptnFBFXNormItem), "1=6 +8 2=7");
+    EXPECT_TRUE(merged.partner(ptnFBFXNormItem, 8).isNull(pfnPID));
+    EXPECT_EQ(merged.partner(ptnFBFXNormItem, 8).asInteger(pfnNormItemTitleID), 1);
+}
+
+} // namespace
