@@ -14,6 +14,9 @@ bool mayLoseRows(const QString& table)
     return tables.contains(table) || table.endsWith("Title") || table.endsWith("Utilities");
 }
 
+/// A unit that was only submitted keeps these tables as they came; they are in no total.
+const QStringList kNeverCleared = {ptnQTXMExtraExpenseDict, ptnVATFeesDetail, ptnTaxItem, ptnEngineeringEquipment};
+
 bool isStoredValue(const VelaFieldSchema& field)
 {
     return field.fieldKind() != VelaFieldKind::NestedTable && field.fieldKind() != VelaFieldKind::Calculated;
@@ -106,7 +109,8 @@ private:
             fail(row, QStringLiteral("has %1 audit rows").arg(auditRowsOf(row).size()));
         if (row.isNull(m_link) && valueIfPresent(row, pfn_SS_Amount).isValid())
             fail(row, "has a submitted amount but no link");
-        if (m_approved.findByID(row.id()) || row.isNull(m_link))
+        if (m_approved.findByID(row.id()) || row.isNull(m_link) ||
+            (!m_approved && kNeverCleared.contains(m_audit.fullName())))
             return;
         if (!row.asBoolean(pfnIsRealDel) || valueIfPresent(row, pfnQuantity).isValid() ||
             valueIfPresent(row, pfnAmount).isValid())

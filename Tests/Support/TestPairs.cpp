@@ -8,16 +8,6 @@
 
 namespace {
 
-QJsonObject unitOf(const QJsonObject& tables)
-{
-    return {{dbnBusinessDB, tables}};
-}
-
-QJsonObject bidOf(const QJsonArray& nodes, const QJsonObject& units)
-{
-    return {{"bid", unitOf({{ptnBidNode, nodes}})}, {"units", units}};
-}
-
 QJsonObject nodeOf(int id, const QJsonValue& parent, NodeType type, const QString& name)
 {
     return {{pfnBidNodeID, id}, {pfnPID, parent}, {pfnNodeType, static_cast<int>(type)}, {pfnNodeName, name}};
@@ -261,7 +251,7 @@ QJsonObject randomProject(unsigned seed, int estiType)
             units.insert(QString::number(unit), unitOf(RandomUnit(seed * 100 + unit, estiType).tables()));
         }
     }
-    return bidOf(nodes, units);
+    return {{"bid", unitOf({{ptnBidNode, nodes}})}, {"units", units}};
 }
 
 constexpr int kItemsPerTitle = 50;
@@ -323,19 +313,7 @@ TestPair billPair(int items, BillChanges changes, unsigned seed)
             billOf(approved, titles, changes == BillChanges::RenamedTitles ? "章" : "分部")};
 }
 
-QJsonObject standAloneOf(const QJsonObject& tables)
+QJsonObject unitOf(const QJsonObject& tables)
 {
-    return {{"unit", unitOf(tables)}};
-}
-
-QJsonObject projectOf(const QList<QJsonObject>& unitTables)
-{
-    QJsonArray nodes{nodeOf(0, {}, NodeType::Project, "工程")};
-    QJsonObject units;
-    for (const QJsonObject& tables : unitTables) {
-        const int id = nodes.size();
-        nodes.append(nodeOf(id, 0, NodeType::Unit, QStringLiteral("单位%1").arg(id)));
-        units.insert(QString::number(id), unitOf(tables));
-    }
-    return bidOf(nodes, units);
+    return {{dbnBusinessDB, tables}};
 }

@@ -30,9 +30,8 @@ enum class BillChanges {
 /// The business tables of two units of `items` bill items each, in titles of 50.
 TestPair billPair(int items, BillChanges changes = BillChanges::Usual, unsigned seed = 1);
 
-/// The description of a stand-alone unit, and of a project whose units have the IDs 1, 2, … and names to match.
-QJsonObject standAloneOf(const QJsonObject& tables);
-QJsonObject projectOf(const QList<QJsonObject>& unitTables);
+/// The description of a unit that has these business tables.
+QJsonObject unitOf(const QJsonObject& tables);
 
 /// Says where an audit unit loses, doubles or changes a row of one of its two plain units, either of which may be
 /// empty. Nothing when money is conserved.

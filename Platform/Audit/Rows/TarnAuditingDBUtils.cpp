@@ -1,8 +1,7 @@
 #include "TarnAuditingDBUtils.h"
 
 #include "TarnPlanCache.h"
-
-#include <QUuid>
+#include "TarnUtils.h"
 
 namespace {
 
@@ -205,7 +204,7 @@ VelaRecord TarnResourceUtils::findEmptyRecord(const VelaDatabase& business)
         return placeholder;
     placeholder = resources.newRecord();
     placeholder.setID(kEmptyResID);
-    setIfPresent(placeholder, pfnGUID, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    TarnUtils::setRecordGUID(placeholder);
     resources.append(placeholder);
     TarnAuditingDBUtils::getAudiRecByBusRec(placeholder, true);
     return placeholder;

@@ -1,8 +1,7 @@
 #include "TarnNewItemTitleFunctions.h"
 
 #include "TarnNewItemSyncronizer.h"
-
-#include <QUuid>
+#include "TarnUtils.h"
 
 namespace {
 
@@ -25,8 +24,8 @@ VelaRecord forceTitle(const VelaTable& titles, const QVariant& extraExpenseID = 
     title.setAsString(pfnDescription, kCollectingTitle);
     setIfPresent(title, pfn_SS_Description, kCollectingTitle);
     setIfPresent(title, pfnExtraExpenseID, extraExpenseID);
-    setIfPresent(title, pfnGUID, QUuid::createUuid().toString(QUuid::WithoutBraces));
-    setIfPresent(title, pfnIsRealDel, true);
+    TarnUtils::setRecordGUID(title);
+    TarnUtils::setIsRealDel(title, true);
     titles.append(title);
     return title;
 }

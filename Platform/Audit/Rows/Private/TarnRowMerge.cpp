@@ -5,8 +5,7 @@
 #include "TarnNewItemSyncronizer.h"
 #include "TarnNewItemTitleFunctions.h"
 #include "TarnPlanCache.h"
-
-#include <QUuid>
+#include "TarnUtils.h"
 
 namespace {
 
@@ -148,8 +147,8 @@ void TarnRowMerge::describeAsAdded(const VelaRecord& added, const VelaRecord& su
 {
     const auto plan = TarnTablePlan::of(added, submitted);
     added.copyFrom(submitted, plan->shown);
-    setIfPresent(added, pfnGUID, QUuid::createUuid().toString(QUuid::WithoutBraces));
-    setIfPresent(added, pfnIsRealDel, true);
+    TarnUtils::setRecordGUID(added);
+    TarnUtils::setIsRealDel(added, true);
 
     // A real resource would count the row into the approved resource totals.
     if (plan->kind == Kind::MaterialDetail || (plan->kind == Kind::NormItem && !submitted.isNull(pfnResID))) {
