@@ -13,6 +13,20 @@ const Command kCommands[] = {
     {"generate", "FILE -o AUDIT", "make an audit project from one plain project", 1, {"o"}, {}, generate},
     {"compare", "SUBMITTED APPROVED -o AUDIT", "make an audit project from a pair", 2, {"o"}, {}, compare},
     {"upgrade", "AUDIT -o AUDIT", "bring an audit project up to date and print the warnings", 1, {"o"}, {}, upgrade},
+    {"delete",
+     "AUDIT [--unit ID] --table NAME --id N... -o AUDIT",
+     "delete rows; those that were submitted stay as audited-out rows",
+     1,
+     {"o", "table", "id"},
+     {"unit"},
+     deleteRows},
+    {"export-unit",
+     "AUDIT --unit ID -o FILE",
+     "save one unit as an audit project of its own",
+     1,
+     {"o", "unit"},
+     {},
+     exportUnit},
     {"show", "AUDIT [--unit ID]", "print the tree, or a unit's items, with both sides", 1, {}, {"unit"}, show},
 };
 
@@ -73,6 +87,7 @@ Arguments parseCommandLine(const QStringList& words)
 {
     QCommandLineParser parser;
     parser.addOptions({{"o", {}, "FILE"}, {"unit", {}, "ID"}, {"module", {}, "CODE"}, {"options", {}, "FILE"}});
+    parser.addOptions({{"table", {}, "NAME"}, {"id", {}, "N"}});
     parser.addOptions({QCommandLineOption("yes"), QCommandLineOption(QStringList{"h", "help"})});
     if (!parser.parse(words))
         throw UsageError(parser.errorText());
@@ -89,6 +104,9 @@ Arguments parseCommandLine(const QStringList& words)
         throw UsageError(QStringLiteral("-o takes a file name"));
     if (parser.isSet("unit"))
         arguments.unit = idOf("unit", parser.value("unit"));
+    arguments.table = parser.value("table");
+    for (const QString& id : parser.values("id"))
+        arguments.ids.append(idOf("id", id));
     if (parser.isSet("module") && !(arguments.module = moduleOfCode(parser.value("module"))))
         throw UsageError(QStringLiteral("--module takes YS, JS or BE"));
     arguments.optionsFile = parser.value("options");

@@ -23,6 +23,8 @@ struct Arguments
     QStringList files;
     QString output;
     std::optional<int> unit;
+    QString table;
+    QList<int> ids;
     std::optional<QuillModule> module;
     QString optionsFile;
     bool answerYes = false;

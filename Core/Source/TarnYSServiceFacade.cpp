@@ -2,8 +2,10 @@
 
 #include "TarnYSBidDataProvider.h"
 #include "TarnYSBidProjectReaderWriter.h"
+#include "TarnYSBidService.h"
 #include "TarnYSJobDataProvider.h"
 #include "TarnYSJobProjectReaderWriter.h"
+#include "TarnYSJobService.h"
 
 TarnNewJobService* TarnYSServiceFacade::getNewJobService()
 {
@@ -12,9 +14,19 @@ TarnNewJobService* TarnYSServiceFacade::getNewJobService()
     return m_hookHost.get();
 }
 
+IQuillJobService* TarnYSServiceFacade::createJobService(VelaRecord jobNode, IQuillService* owner)
+{
+    return new TarnYSJobService(this, m_context, owner, m_pluginFacades, std::move(jobNode));
+}
+
 IQuillJobProjectReader* TarnYSServiceFacade::createJobProjectReader()
 {
     return new TarnYSJobProjectReader(getNewJobService(), m_context, m_pluginFacades);
+}
+
+IQuillBidService* TarnYSServiceFacade::createBidService()
+{
+    return new TarnYSBidService(this, m_context, nullptr, m_pluginFacades);
 }
 
 IQuillBidProjectReader* TarnYSServiceFacade::createBidProjectReader()

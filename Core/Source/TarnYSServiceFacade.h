@@ -13,7 +13,9 @@ public:
     /// Made, and offered to the host's plug-ins, at the first call.
     TarnNewJobService* getNewJobService();
 
+    IQuillJobService* createJobService(VelaRecord jobNode, IQuillService* owner) override;
     IQuillJobProjectReader* createJobProjectReader() override;
+    IQuillBidService* createBidService() override;
     IQuillBidProjectReader* createBidProjectReader() override;
     IQuillJobDataProvider* createJobDataProvider(const QString& path, bool ownFolder, int jobID) override;
     IQuillBidDataProvider* createBidDataProvider() override;

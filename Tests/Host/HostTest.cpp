@@ -246,6 +246,44 @@ TEST(Host, APasswordComesFromTheEnvironmentAndStaysOnTheAudit)
     EXPECT_FALSE(filesBelow(unpacked(audit, "秘密 word")).isEmpty());
 }
 
+TEST(Host, DeletedRowsStayAsAuditedOutRowsInAProjectAndInAStandAloneUnit)
+{
+    const QString audit = madeByHost({"generate", packed(projectOf({oneItemUnit(300), oneItemUnit(50)}), "a.quill6")});
+    const QStringList deleteItem = {"--table", "FBFXBQItem", "--id", "1"};
+    const QByteArray input = readFile(audit);
+
+    const QString edited = madeByHost(QStringList{"delete", audit, "--unit", "2"} + deleteItem);
+    EXPECT_EQ(readFile(audit), input);
+    EXPECT_THAT(shown({edited}).filter("示例工程").join(' ').toStdString(), HasSubstr("350.00 50.00 -300.00"));
+
+    const QString alone = madeByHost({"export-unit", audit, "--unit", "2"});
+    EXPECT_EQ(shown({alone}), shown({audit, "--unit", "2"}));
+    EXPECT_EQ(runHost(QStringList{"delete", alone, "-o", alone} + deleteItem + QStringList{"--id", "1"}).status, 0);
+    EXPECT_EQ(shown({alone}), shown({edited, "--unit", "2"}));
+    EXPECT_NE(shown({alone}), shown({audit, "--unit", "2"}));
+
+    expectFailure(QStringList{"delete", audit, "--unit", "1"} + deleteItem, audit, "no unit 1");
+    expectFailure(QStringList{"delete", audit} + deleteItem, audit, "no table FBFXBQItem");
+    expectFailure(QStringList{"delete", audit, "--unit", "2", "--id", "7"} + deleteItem, audit, "no row 7");
+    expectFailure({"export-unit", audit, "--unit", "9"}, audit, "no unit 9");
+    expectFailure({"export-unit", alone, "--unit", "2"}, alone, "stand-alone");
+}
+
+TEST(Host, AnEditedAuditAndAnExportedUnitKeepThePassword)
+{
+    const QMap<QString, QString> password{{"TARN_PASSWORD", "口令"}};
+    const QString audit = madeByHost({"generate", packed(projectOf({oneItemUnit(300)}), "a.quill6")});
+    const QString unit = makeWorkingFolder() + "unit.tarn6";
+    ASSERT_EQ(
+        runHost({"delete", audit, "--unit", "2", "--table", "FBFXBQItem", "--id", "1", "-o", audit}, password).status,
+        0);
+    ASSERT_EQ(runHost({"export-unit", audit, "--unit", "2", "-o", unit}, password).status, 0);
+
+    for (const QString& file : {audit, unit})
+        EXPECT_EQ(runHost({"show", file}).status, 1);
+    EXPECT_EQ(shown({unit}, password), shown({audit, "--unit", "2"}, password));
+}
+
 TEST(Host, WrongUsageExitsWithTwo)
 {
     const QStringList cases[] = {

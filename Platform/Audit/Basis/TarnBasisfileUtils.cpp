@@ -1,5 +1,6 @@
 #include "TarnBasisfileUtils.h"
 
+#include "QuillBidSyncUtils.h"
 #include "QuillFileUtils.h"
 #include "QuillVelaUtils.h"
 
@@ -123,6 +124,15 @@ void TarnBasisfileUtils::clearBasisField(const VelaTable& table)
         if (!row.isNull(field))
             row.setIsNull(field);
     }
+}
+
+void TarnBasisfileUtils::clearBasisUnlessOffered(const QString& velaFilesPath, const VelaModel& unit)
+{
+    if (isActionVisible(velaFilesPath))
+        return;
+    const bool isBill = QuillShareJobInfoUtils::getEstiType(unit) == EstiType::Bill;
+    clearBasisField(businessTable(unit, isBill ? ptnFBFXBQItemTitle : ptnFBFXNormItemTitle));
+    clearBasisField(businessTable(unit, isBill ? ptnFBFXBQItem : ptnFBFXNormItem));
 }
 
 void TarnBasisfileUtils::copyEditorBasis(const QString& workPath, const QString& editorFolder)

@@ -36,6 +36,8 @@ public:
     static bool isActionVisible(const QString& velaFilesPath);
     /// Empties the rows' references to basis documents. The table may be missing.
     static void clearBasisField(const VelaTable& table);
+    /// The same for a unit's titles and top-level items, when its project has no basis.
+    static void clearBasisUnlessOffered(const QString& velaFilesPath, const VelaModel& unit);
 
     /// Copies the documents that a settlement's own author attached from a project folder into an editor folder.
     static void copyEditorBasis(const QString& workPath, const QString& editorFolder);

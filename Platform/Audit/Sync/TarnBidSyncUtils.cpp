@@ -3,6 +3,7 @@
 #include "QuillBidSyncUtils.h"
 #include "QuillVelaUtils.h"
 #include "TarnAuditingDBUtils.h"
+#include "VelaScopes.h"
 
 namespace {
 
@@ -56,6 +57,17 @@ void TarnBidSyncUtils::syncTarnModelToBid(const VelaRecord& node, const VelaMode
     copyListedFields(node, optionsOf(unit), optionFields);
     copyListedFields(node, businessTable(unit, ptnSummary).locate(pfnGrossRateTypeID, kTotalGrossRateType),
                      summaryFields);
+}
+
+void TarnBidSyncUtils::addSSFieldForResSum(const VelaModel& bid)
+{
+    const VelaTable resources = businessTable(bid, ptnResource);
+    for (const QString& twin : {pfn_SS_Quantity, pfn_SS_MarketRate, pfn_SS_MarketAmount}) {
+        if (resources && !resources.hasField(twin)) {
+            const VelaModeScope schemaMode(bid, VelaMode::Schema);
+            resources.schema().addField(VelaFieldKind::Data, twin, VelaDataType::Float);
+        }
+    }
 }
 
 void TarnBidSyncUtils::syncDefMacroOfAnalyse(const VelaRecord& node, const VelaModel& unit)

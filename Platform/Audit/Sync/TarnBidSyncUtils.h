@@ -16,6 +16,10 @@ public:
     static void syncTarnModelToBid(const VelaRecord& node, const VelaModel& unit, const QString& optionFields,
                                    const QString& summaryFields);
 
+    /// Gives the bid's resources the twins that a sum of the submitted side needs, where an older template left them
+    /// out.
+    static void addSSFieldForResSum(const VelaModel& bid);
+
     /// The figures that the bid's analysis shows for a unit: both totals, up the tree.
     static void syncDefMacroOfAnalyse(const VelaRecord& node, const VelaModel& unit);
     static void sysBQItemsCountsInfo(const VelaRecord& node, const VelaModel& unit);

@@ -1,0 +1,71 @@
+#include "Commands.h"
+#include "IQuillService.h"
+#include "Project.h"
+#include "ProjectFiles.h"
+
+namespace {
+
+constexpr bool kAsItIs = false;
+constexpr bool kKeepPassword = true;
+
+/// The command's audit project, open in the services of its module.
+class OpenProject
+{
+public:
+    explicit OpenProject(const Arguments& arguments) : m_project(arguments, checkAuditInputOfModule(arguments))
+    {
+        m_project.read(kAsItIs);
+        const QString& file = arguments.files.first();
+        constexpr QuillOpenOptions kBorrowProvider{.ownsProvider = false};
+        if (m_project.isStandAlone()) {
+            m_project.jobProvider()->setPassWord(arguments.password);
+            IQuillJobService* job = m_project.facade().createJobService({}, nullptr);
+            m_service.reset(job);
+            job->getProjectService()->getFuncDataService()->setFuncDataModel(m_project.funcData());
+            job->open(m_project.jobProvider(), m_project.model(), file, kBorrowProvider);
+        } else {
+            m_project.bidProvider()->setPassWord(arguments.password);
+            m_bid = m_project.facade().createBidService();
+            m_service.reset(m_bid);
+            m_bid->open(m_project.bidProvider(), m_project.model(), m_project.funcData(), file, kBorrowProvider);
+        }
+    }
+
+    IQuillProjectService& whole() const { return *m_service->getProjectService(); }
+
+    /// An ID that names no unit throws.
+    IQuillJobProjectService& unit(int id) const
+    {
+        const VelaRecord node = m_project.unitNode(id);
+        return *m_bid->getBidProjectService()->openJob(node.id())->getJobProjectService();
+    }
+
+private:
+    Project m_project;
+    std::unique_ptr<IQuillService> m_service;
+    IQuillBidService* m_bid = nullptr;
+};
+
+} // namespace
+
+ExitStatus deleteRows(const Arguments& arguments)
+{
+    checkAuditOutput(arguments);
+    const OpenProject project(arguments);
+    IQuillProjectService& edited = arguments.unit ? project.unit(*arguments.unit) : project.whole();
+    edited.deleteRecords(arguments.table, arguments.ids);
+    project.whole().save(arguments.output);
+    return ExitStatus::Done;
+}
+
+ExitStatus exportUnit(const Arguments& arguments)
+{
+    checkAuditOutput(arguments);
+    const OpenProject project(arguments);
+    IQuillJobProjectService& unit = project.unit(*arguments.unit);
+    if (nodeType(unit.getBidNodeRecord()) != NodeType::Unit)
+        throw NimbException(
+            QStringLiteral("node %1 is an editor unit, which has no life outside its project").arg(*arguments.unit));
+    unit.saveToJob(arguments.output, kKeepPassword, {});
+    return ExitStatus::Done;
+}

@@ -1,0 +1,270 @@
+// Adding, importing and deleting the nodes of a bid.
+
+#include "QuillBidProjectService.h"
+
+#include "IQuillContextService.h"
+#include "QuillBidNodeUtils.h"
+#include "QuillBidSyncUtils.h"
+#include "QuillCommandScope.h"
+#include "QuillDebugLogUtils.h"
+#include "QuillException.h"
+#include "QuillInstallPathUtils.h"
+#include "QuillJobProjectService.h"
+#include "QuillVelaUtils.h"
+
+namespace {
+
+/// The figures in which a node holds the sum of its children.
+const QStringList kSummedFields = {pfnAmount, pfn_SS_Amount};
+
+/// Invalid for a model that is no audit.
+QVariant auditProductOf(const VelaModel& model)
+{
+    return valueIfPresent(optionsOf(model), pfnAuditingProductType);
+}
+
+/// Budgets and estimates have the same units; settlements have their own, and so has an audit of either.
+std::pair<bool, bool> kindOf(const VelaModel& model)
+{
+    return {auditProductOf(model).isValid(), static_cast<bool>(businessTable(model, ptnJS_Option))};
+}
+
+void requireDeletable(const VelaRecord& node)
+{
+    if (nodeType(node) == NodeType::Project)
+        throw QuillException(QStringLiteral("node %1 is the project itself and cannot be deleted").arg(node.id()));
+}
+
+} // namespace
+
+VelaRecord QuillBaseBidProjectService::addBidNode(VelaRecord parent, NodeType type, const QString& name)
+{
+    requireOpen();
+    if (!parent || parent != bidNodes().findByID(parent.id()) || ownsModelFile(nodeType(parent)))
+        throw QuillException(QStringLiteral("a new node belongs below the project or one of its buildings"));
+    if (type != NodeType::SingleItem && type != NodeType::Unit)
+        throw QuillException(QStringLiteral("a new node is a building or a unit"));
+
+    const VelaRecord node = QuillBidNodeUtils::createNode(type, parent, name);
+    syncSummaryRow(node);
+    afterTreeChanged();
+    return node;
+}
+
+VelaRecord QuillBaseBidProjectService::addBuildingEditor(VelaRecord building, IQuillJobDataProvider* prices)
+{
+    requireBuildingWithoutEditor(building);
+    IQuillClassificationConfig* config = getConfigInfo();
+    if (!config)
+        return {};
+    config = config->forPricing(QuillShareJobInfoUtils::getEstiType(getProjModel()));
+    IQuillClassificationConfig* templates = config;
+    if (const QVariant product = auditProductOf(getProjModel()); product.isValid()) {
+        templates = getContextService()
+                        ->getRegionConfigs(QuillStrUtils::getEnglishRegion(m_provider->getRegion()))
+                        ->getAuditConfig(static_cast<QuillModule>(product.toInt()))
+                        ->forPricing(QuillShareJobInfoUtils::getEstiType(getProjModel()));
+    }
+
+    const VelaRecord node = QuillBidNodeUtils::createEditorNode(NodeType::BuildingEditor, building);
+    fillNewNode(node, [&] {
+        QuillBidNodeUtils::createEditorModel(templates->getIdentHash(identBuildingEditorTpl, kTemplateFileName), node,
+                                             m_provider->createBuildingEditorFile(node.id())->getFilePath());
+        QuillBidNodeUtils::storeTemplateIdents(*m_provider, node.id(), *config, identBuildingEditorTpl);
+        importPrjDataToIndex(openBuildingEditor(node.id(), prices));
+    });
+    return node;
+}
+
+VelaRecord QuillBaseBidProjectService::importJob(VelaRecord parent, const QString& file)
+{
+    requireOpen();
+    const std::unique_ptr<IQuillJobService> job(openAloneJobService(file, file, {}));
+    if (!job)
+        throw QuillException(QStringLiteral("%1: there is no such file").arg(file));
+    requireFittingJob(job.get());
+
+    const QString name = QuillJobInfoUtils::getJobName(job->getProjectService()->getProjModel());
+    const VelaRecord node =
+        addBidNode(std::move(parent), NodeType::Unit, name.isEmpty() ? extractFileNameOnly(file) : name);
+    fillNewNode(node, [&] { innerDataProvider(job.get(), file, node.id(), kNoSourceNode); });
+    return node;
+}
+
+void QuillBaseBidProjectService::innerDataProvider(IQuillJobService* job, const QString&, int nodeID, int)
+{
+    IQuillJobProjectService& unit = *job->getJobProjectService();
+    unit.setJobProvider(storeJob(unit, bidNodes().findByID(nodeID), {}).release());
+}
+
+bool QuillBaseBidProjectService::importExternalJobData(VelaRecord node, IQuillJobService* job,
+                                                       QuillImportOptions options, int)
+{
+    if (!isEmptyUnitNode(node))
+        return false;
+    requireFittingJob(job);
+    IQuillJobProjectService& unit = *job->getJobProjectService();
+    storeJob(unit, node, options);
+    afterTreeChanged();
+    return true;
+}
+
+void QuillBaseBidProjectService::deleteRecords(const QString& tableName, const QList<int>& ids)
+{
+    if (!bidNodes().isSelfName(tableName))
+        return QuillProjectService::deleteRecords(tableName, ids);
+
+    const VelaRecordList nodes = findRecords(tableName, ids);
+    std::ranges::for_each(nodes, requireDeletable);
+    for (const VelaRecord& node : nodes) {
+        if (!node.isDeleted())
+            deleteBidNode(node.id());
+    }
+}
+
+void QuillBaseBidProjectService::deleteBidNode(int nodeID)
+{
+    const VelaRecord node = findRecords(ptnBidNode, {nodeID}).front();
+    requireDeletable(node);
+
+    QuillCommandScope command(this, QStringLiteral("DeleteBidNode"));
+    VelaRecordList nodes = node.descendants();
+    if (ownsModelFile(nodeType(node)))
+        beforeDeleteJob(node);
+    else
+        beforeDeleteBuilding(nodes, node);
+    nodes.push_back(node);
+
+    takeOutOfTotals(node);
+    for (const VelaRecord& doomed : nodes) {
+        if (ownsModelFile(nodeType(doomed)))
+            deleteJobItemData(doomed.id());
+        getProjModel().batchRemoveRecord(businessTable(getProjModel(), ptnSummary).findAll(pfnBidNodeID, doomed.id()));
+    }
+    editIndex([&](const VelaTable& indexNodes) { QuillBidNodeUtils::removeNodes(indexNodes, nodes); });
+    node.Delete();
+    command.commit();
+    afterTreeChanged();
+}
+
+void QuillBaseBidProjectService::beforeDeleteBuilding(const VelaRecordList& records, VelaRecord)
+{
+    for (const VelaRecord& node : records)
+        m_jobs.erase(node.id());
+}
+
+void QuillBaseBidProjectService::beforeDeleteJob(VelaRecord node)
+{
+    m_jobs.erase(node.id());
+}
+
+void QuillBaseBidProjectService::deleteJobItemData(int nodeID)
+{
+    m_jobs.erase(nodeID);
+    QuillBidResUtils::clearJobResFromBid(getProjModel(), nodeID);
+    getBidResourceService()->invalidate();
+    m_provider->deleteJobFile(nodeID);
+}
+
+void QuillBaseBidProjectService::syncSummaryRow(const VelaRecord& node)
+{
+    QuillShareBidSyncUtils::syncSummaryTable(node);
+}
+
+void QuillBaseBidProjectService::requireBuildingWithoutEditor(const VelaRecord& building) const
+{
+    requireOpen();
+    if (!building || building != bidNodes().findByID(building.id()) || nodeType(building) != NodeType::SingleItem)
+        throw QuillException(QStringLiteral("an editor unit belongs below a building of the project"));
+    if (QuillBidNodeUtils::findEditorNode(building))
+        throw QuillException(QStringLiteral("building %1 has an editor unit already").arg(building.id()));
+}
+
+void QuillBaseBidProjectService::requireFittingJob(IQuillJobService* job) const
+{
+    IQuillProjectService* unit = job->getProjectService();
+    if (kindOf(unit->getProjModel()) != kindOf(projModel()))
+        throw QuillException(QStringLiteral("%1: the unit is not of the project's kind").arg(unit->getLocalFilePath()));
+}
+
+bool QuillBaseBidProjectService::isEmptyUnitNode(const VelaRecord& node) const
+{
+    if (!node || node != bidNodes().findByID(node.id()) || nodeType(node) != NodeType::Unit)
+        return false;
+    const IQuillJobFileInfo* file = m_provider->findJobFileInfo(node.id());
+    return !file || !fileExists(file->getFilePath());
+}
+
+void QuillBaseBidProjectService::importPrjDataToIndex(IQuillJobService* job)
+{
+    const VelaRecord node = job->getJobProjectService()->getBidNodeRecord();
+    editIndex([&](const VelaTable& indexNodes) { QuillBidNodeUtils::mirrorBranch(indexNodes, node); });
+}
+
+void QuillBaseBidProjectService::afterTreeChanged()
+{
+    m_commandLog.commit(QStringLiteral("ChangeTree"));
+    m_commandLog.reset(getProjModel());
+    getFuncDataService()->getFuncBidService()->syncBidNodes(bidNodes());
+
+    // The provider, and a project that imports from this one, know the tree from the folder.
+    QuillVelaUtils::saveModelToFile(getProjModel(), modelFile());
+    m_provider->closeReadOnlyBidModel();
+}
+
+void QuillBaseBidProjectService::fillNewNode(const VelaRecord& node, const std::function<void()>& fill)
+{
+    try {
+        fill();
+    } catch (...) {
+        try {
+            deleteBidNode(node.id());
+        } catch (...) {
+            QuillDebugLogUtils::getInstance()->log(currentFailureText(), "QuillBaseBidProjectService::fillNewNode");
+        }
+        throw;
+    }
+    afterTreeChanged();
+}
+
+std::unique_ptr<IQuillJobDataProvider>
+QuillBaseBidProjectService::storeJob(IQuillJobProjectService& job, const VelaRecord& node, QuillImportOptions options)
+{
+    QuillVelaUtils::saveModelToFile(job.getProjModel(), m_provider->createJobFile(node.id())->getFilePath());
+    std::unique_ptr<IQuillJobDataProvider> provider = openNodeDataProvider(*m_provider, node.id());
+    copyJobIdentification(job, *provider, node.id());
+
+    node.setAsInteger(pfnEstiType, job.getEstiType());
+    setIfPresent(node, pfnIsExistsQuillFile, true);
+    if (const QVariant contractType = valueIfPresent(optionsOf(job.getProjModel()), pfnJS_HTType);
+        contractType.isValid())
+        setIfPresent(node, pfnJS_HTType, contractType);
+
+    syncJobToBid(&job, node);
+    if (options.addToIndex)
+        editIndex([&](const VelaTable& indexNodes) { QuillBidNodeUtils::mirrorBranch(indexNodes, node); });
+    if (options.fillReports)
+        getFuncDataService()->getFuncReportService()->fillOneBidNodeReport(node);
+    return provider;
+}
+
+void QuillBaseBidProjectService::takeOutOfTotals(const VelaRecord& node)
+{
+    VelaRecord top;
+    for (const QString& field : kSummedFields) {
+        if (node.hasField(field))
+            top = QuillBidSyncUtils::rollUpAmount(node, field, 0);
+    }
+    syncSummaryRow(top);
+}
+
+void QuillBaseBidProjectService::editIndex(const std::function<void(const VelaTable& nodes)>& edit)
+{
+    IQuillIndexDataProvider* index = m_provider->getIndexDataProvider();
+    index->init(getContextService());
+    const VelaModel model = index->getIndexModel();
+    if (const VelaTable nodes = model.findTable(dbnDB, ptnBidNode)) {
+        edit(nodes);
+        QuillVelaUtils::saveModelToFile(model, index->getIndexModelFile());
+    }
+}
