@@ -16,6 +16,8 @@ group Item
     float LaborRate LaborAmount MaterialRate MachineRate EquipmentRate EquipmentAmount
     int _GrossRateTempletID
     bool IsPreDeleted
+    # How generation 4 marked the row; an upgrade derives IsRealDel from it.
+    own int Symbol
     [settlement] float JS_ContractQuantity JS_ContractRate JS_ContractAmount
 
 group NormItem
@@ -149,7 +151,7 @@ group Resource
     required text GUID
     use ResourceValues
     own text BQResAuditingDeltaRemark MeasureResAuditingDeltaRemark
-    own int OriginalResID
+    own int OriginalResID Symbol
     [old] own float _SH_Amount _SH_BalanceStyle _SH_JC_CostSet
     [old] audit-row float BalanceStyle
     [old] lacks _SH_MarketAmount _SH_Balance _SH_BalanceQuantity _SH_BalanceAmount
