@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 
@@ -159,8 +161,12 @@ void appendToFile(const QString& path, const QByteArray& content)
 void writeFileDurably(const QString& path, const QByteArray& content)
 {
     QSaveFile file(normalizedPath(path));
-    // commit() overlooks a failure to write what is still buffered, hence the flush.
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush() || !file.commit())
+    // commit() flushes and syncs too, but overlooks a failure of either.
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush())
+        throw failure(path, "cannot write", file.errorString());
+    if (::fsync(file.handle()) != 0)
+        throwOnError(std::error_code(errno, std::generic_category()), path, "cannot write");
+    if (!file.commit())
         throw failure(path, "cannot write", file.errorString());
 }
 

@@ -1,0 +1,68 @@
+// Preloaded into tarn-host, it makes one call that changes the disk go wrong: the TARN_FAULT_AT-th. The call fails, or
+// with TARN_FAULT_KILLS the process ends on the spot. The folder TARN_FAULT_MARK is made to show that the fault fired.
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kKilledStatus = 137;
+
+bool faultFires()
+{
+    static std::atomic<long> calls = 0;
+    const char* at = std::getenv("TARN_FAULT_AT");
+    if (!at || ++calls != std::atol(at))
+        return false;
+    syscall(SYS_mkdirat, AT_FDCWD, std::getenv("TARN_FAULT_MARK"), 0700);
+    if (std::getenv("TARN_FAULT_KILLS"))
+        _exit(kKilledStatus);
+    errno = ENOSPC;
+    return true;
+}
+
+bool isFile(int descriptor)
+{
+    struct stat status = {};
+    return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+template <typename Result, typename... Arguments>
+Result callUnlessFault(const char* name, bool counts, Arguments... arguments)
+{
+    if (counts && faultFires())
+        return -1;
+    return reinterpret_cast<Result (*)(Arguments...)>(dlsym(RTLD_NEXT, name))(arguments...);
+}
+
+} // namespace
+
+extern "C" {
+
+ssize_t write(int descriptor, const void* data, size_t size)
+{
+    return callUnlessFault<ssize_t>("write", isFile(descriptor), descriptor, data, size);
+}
+
+int fsync(int descriptor)
+{
+    return callUnlessFault<int>("fsync", true, descriptor);
+}
+
+int rename(const char* from, const char* to) noexcept
+{
+    return callUnlessFault<int>("rename", true, from, to);
+}
+
+int mkdir(const char* path, mode_t mode) noexcept
+{
+    return callUnlessFault<int>("mkdir", access(path, F_OK) != 0, path, mode);
+}
+}

@@ -1,0 +1,94 @@
+#include "QuillDescription.h"
+#include "TestHost.h"
+#include "TestPackages.h"
+
+namespace {
+
+struct Scenario
+{
+    const char* name;
+    /// The command without its output; the input files come second and third.
+    QStringList (*command)();
+};
+
+void PrintTo(const Scenario& scenario, std::ostream* out)
+{
+    *out << scenario.name;
+}
+
+QStringList compareSamples()
+{
+    return {"compare", packed(sample("submitted"), "a.quill6"), packed(sample("approved"), "b.quill6")};
+}
+
+const Scenario kScenarios[] = {
+    {"compare", compareSamples},
+    {"upgrade", []() -> QStringList { return {"upgrade", packed(sample("generation4"), "old.tarn4")}; }},
+    {"delete", []() -> QStringList {
+         return {"delete", madeByHost(compareSamples()), "--unit", "2", "--table", "FBFXBQItem", "--id", "2"};
+     }},
+};
+
+/// Runs a command over an existing output again and again, with the fault one call later each time.
+class WriteFault : public testing::TestWithParam<Scenario>
+{
+protected:
+    void SetUp() override
+    {
+        for (const QString& argument : std::as_const(m_command)) {
+            if (fileExists(argument))
+                m_inputs.insert(argument, readFile(argument));
+        }
+    }
+
+    /// Nothing once the command ends before the fault can fire.
+    std::optional<HostRun> runWithFaultAt(int call, QMap<QString, QString> environment = {})
+    {
+        writeFile(output, kOldOutput);
+        const QString mark = makeWorkingFolder() + "fired";
+        environment.insert({{"LD_PRELOAD", TARN_FAULT_INJECTOR},
+                            {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+                            {"TARN_FAULT_AT", QString::number(call)},
+                            {"TARN_FAULT_MARK", mark}});
+        const HostRun run = runHost(m_command + QStringList{"-o", output}, environment);
+        for (auto input = m_inputs.begin(); input != m_inputs.end(); ++input)
+            EXPECT_TRUE(readFile(input.key()) == input.value()) << "an input changed at call " << call;
+        if (directoryExists(mark))
+            return run;
+        EXPECT_EQ(run.status, 0) << run;
+        EXPECT_GT(call, 20) << "too few faults fired";
+        EXPECT_NO_THROW(QuillDescription::dump(output));
+        return {};
+    }
+
+    static constexpr char kOldOutput[] = "last year's audit";
+    const QString output = makeWorkingFolder() + "audit.tarn6";
+
+private:
+    const QStringList m_command = GetParam().command();
+    QMap<QString, QByteArray> m_inputs;
+};
+
+} // namespace
+
+TEST_P(WriteFault, IsReportedAndChangesNothing)
+{
+    for (int call = 1; const auto run = runWithFaultAt(call); ++call) {
+        ASSERT_EQ(run->status, 1) << "call " << call << ": " << *run;
+        EXPECT_EQ(std::ranges::count(run->err, '\n'), 1) << *run;
+        EXPECT_EQ(readFile(output), kOldOutput) << "call " << call;
+        EXPECT_EQ(filesBelow(extractFilePath(output)), QStringList{"audit.tarn6"}) << "call " << call;
+    }
+}
+
+TEST_P(WriteFault, ThatKillsTheProcessLeavesTheOldOutputOrTheWholeNewOne)
+{
+    // A killed process cannot remove its working folder, so it gets one that nobody inspects.
+    for (int call = 1; runWithFaultAt(call, {{"TARN_FAULT_KILLS", "1"}, {"TMPDIR", makeWorkingFolder()}}); ++call) {
+        if (readFile(output) != kOldOutput) {
+            EXPECT_NO_THROW(QuillDescription::dump(output)) << "call " << call;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, WriteFault, testing::ValuesIn(kScenarios));
