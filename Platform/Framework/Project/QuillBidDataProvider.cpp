@@ -23,6 +23,13 @@ void checkTree(const VelaTable& nodes, const QString& project)
     } catch (const VelaException& exception) {
         throw QuillException(project + QStringLiteral(": the bid's nodes are no tree: ") + exception.message());
     }
+    // The amount of a node that hangs nowhere, or below a unit, would not reach the project's total.
+    const VelaRecord root = findNode(nodes, NodeType::Project);
+    for (const VelaRecord& node : nodes.records()) {
+        const VelaRecord parent = node.masterRecord(pfnPID);
+        if (node != root && (!parent || ownsModelFile(nodeType(parent))))
+            throw QuillException(QStringLiteral("%1: node %2 lies in no building and not in the project").arg(project).arg(node.id()));
+    }
 }
 
 } // namespace

@@ -24,11 +24,9 @@ bool isWithinContract(const VelaRecord& node)
     return valueIfPresent(node, pfnJS_HTType).toInt() == kWithinContract;
 }
 
-/// A node whose parent is missing counts as one, so that it is not overlooked.
 bool isTopLevel(const VelaRecord& node)
 {
-    const VelaRecord parent = node.masterRecord(pfnPID);
-    return isBelowRootAndNoBidEditor(node) && (!parent || nodeType(parent) == NodeType::Project);
+    return isBelowRootAndNoBidEditor(node) && node.level() == 1;
 }
 
 } // namespace

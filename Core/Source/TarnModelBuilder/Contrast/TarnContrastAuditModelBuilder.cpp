@@ -2,11 +2,13 @@
 
 #include "IQuillContextService.h"
 #include "ITarnNewJobService.h"
+#include "QuillException.h"
 #include "QuillVelaUtils.h"
 #include "TarnAuditingDBUtils.h"
 #include "TarnModelBuilder.h"
 #include "TarnUtils.h"
 #include "VelaScopes.h"
+#include "VelaView.h"
 
 namespace {
 
@@ -15,6 +17,28 @@ const QStringList kDetailTables = {ptnProvisionalAmountDetail,    ptnProjectProv
                                    ptnAudiBudgetSubLettingDetail, ptnAudiMaterialStorageDetail,
                                    ptnProjectQualityDetail,       ptnProjectOtherCostDetail,
                                    ptnBIMConstructionDetail,      ptnEstimateRangeDisparityDetail};
+
+/// The rows that a merge reaches only through their parent or, without one, through the row that owns them.
+const std::pair<QString, QString> kOwnedTables[] = {
+    {ptnFBFXNormItem, pfnBQItemID},      {ptnFBFXLMMDetail, pfnNormItemID}, {ptnCSXMMeasureItem, {}},
+    {ptnCSXMNormItem, pfnMeasureItemID}, {ptnCSXMLMMDetail, pfnNormItemID},
+};
+
+/// A row in a cycle, or one that hangs on nothing, would be passed over in silence.
+void refuseUnreachableRows(const VelaModel& submitted)
+{
+    for (const VelaTable& table : submitted.find(dbnBusinessDB).tables()) {
+        if (table.hasField(pfnPID))
+            recordsInTreeOrder(table);
+    }
+    for (const auto& [name, ownerKey] : kOwnedTables) {
+        for (const VelaRecord& row : businessTable(submitted, name).records()) {
+            const QString& key = valueIfPresent(row, pfnPID).isValid() ? pfnPID : ownerKey;
+            if (row.hasField(key) && !row.masterRecord(key))
+                throw QuillException(QStringLiteral("the submitted %1 row %2 hangs on nothing: see its %3").arg(name).arg(row.id()).arg(key));
+        }
+    }
+}
 
 } // namespace
 
@@ -29,6 +53,8 @@ void TarnContrastAuditModelBuilder::buildContrastModel(const VelaModel& approved
 {
     if (!submitted)
         submitted = QuillShareVelaUtils::loadVelaModel(submittedPath, kLoadSource);
+    refuseLossyCopy(submitted, approved);
+    refuseUnreachableRows(submitted);
     {
         const VelaLoadStateScope loading(approved);
         VelaUpdateScope update(approved);
