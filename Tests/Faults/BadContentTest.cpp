@@ -17,8 +17,9 @@ void sweepDamage(const QByteArray& sound, Read read)
     for (int place = 0; place < kPlaces; ++place) {
         const int at = place * sound.size() / kPlaces;
         const int length = std::min(1 + place % 40, sound.size() - at);
-        for (const QByteArray& damaged : {QByteArray(sound).replace(at, length, QByteArray(length, place % 2 ? '\0' : '\xFF')),
-                                          QByteArray(sound).remove(at, length), sound.left(at)}) {
+        for (const QByteArray& damaged :
+             {QByteArray(sound).replace(at, length, QByteArray(length, place % 2 ? '\0' : '\xFF')),
+              QByteArray(sound).remove(at, length), sound.left(at)}) {
             try {
                 EXPECT_TRUE(read(damaged) == expected) << "other content after damage at " << at;
             } catch (const NimbException&) {
@@ -70,25 +71,36 @@ constexpr char kUnit[] = "Quill_2.VELA";
 const Nonsense kNonsense[] = {
     {"node_cycle", kBid, [](const VelaModel& m) { makeCycle(businessTable(m, ptnBidNode), 1); }},
     {"no_root", kBid, [](const VelaModel& m) { businessTable(m, ptnBidNode).record(0).setAsInteger(pfnNodeType, 1); }},
-    {"node_without_parent", kBid, [](const VelaModel& m) { businessTable(m, ptnBidNode).findByID(2).setAsInteger(pfnPID, 999); }},
-    {"unit_below_a_unit", kBid, [](const VelaModel& m) { businessTable(m, ptnBidNode).findByID(3).setAsInteger(pfnPID, 2); }},
+    {"node_without_parent", kBid,
+     [](const VelaModel& m) { businessTable(m, ptnBidNode).findByID(2).setAsInteger(pfnPID, 999); }},
+    {"unit_below_a_unit", kBid,
+     [](const VelaModel& m) { businessTable(m, ptnBidNode).findByID(3).setAsInteger(pfnPID, 2); }},
     {"no_node_table", kBid, [](const VelaModel& m) { removeTable(m, ptnBidNode); }},
     {"no_bid_summary", kBid, [](const VelaModel& m) { removeTable(m, ptnSummary); }},
-    {"node_type_as_text", kBid, [](const VelaModel& m) { retypeAsText(businessTable(m, ptnBidNode), pfnNodeType, "many"); }},
+    {"node_type_as_text", kBid,
+     [](const VelaModel& m) { retypeAsText(businessTable(m, ptnBidNode), pfnNodeType, "many"); }},
     {"title_cycle", kUnit, [](const VelaModel& m) { makeCycle(businessTable(m, ptnFBFXBQItemTitle)); }},
     {"norm_item_cycle", kUnit, [](const VelaModel& m) { makeCycle(businessTable(m, ptnFBFXNormItem)); }},
     {"measure_item_cycle", kUnit, [](const VelaModel& m) { makeCycle(businessTable(m, ptnCSXMMeasureItem)); }},
-    {"item_without_title", kUnit, [](const VelaModel& m) { businessTable(m, ptnFBFXBQItem).record(1).setAsInteger(pfnBQItemTitleID, 999); }},
-    {"norm_item_without_item", kUnit, [](const VelaModel& m) { businessTable(m, ptnFBFXNormItem).record(0).setAsInteger(pfnBQItemID, 999); }},
-    {"measure_item_without_parent", kUnit, [](const VelaModel& m) { businessTable(m, ptnCSXMMeasureItem).record(1).setAsInteger(pfnPID, 999); }},
-    {"detail_without_resource", kUnit, [](const VelaModel& m) { businessTable(m, ptnFBFXLMMDetail).record(0).setAsInteger(pfnResID, 999); }},
+    {"item_without_title", kUnit,
+     [](const VelaModel& m) { businessTable(m, ptnFBFXBQItem).record(1).setAsInteger(pfnBQItemTitleID, 999); }},
+    {"norm_item_without_item", kUnit,
+     [](const VelaModel& m) { businessTable(m, ptnFBFXNormItem).record(0).setAsInteger(pfnBQItemID, 999); }},
+    {"measure_item_without_parent", kUnit,
+     [](const VelaModel& m) { businessTable(m, ptnCSXMMeasureItem).record(1).setAsInteger(pfnPID, 999); }},
+    {"detail_without_resource", kUnit,
+     [](const VelaModel& m) { businessTable(m, ptnFBFXLMMDetail).record(0).setAsInteger(pfnResID, 999); }},
     {"no_title_table", kUnit, [](const VelaModel& m) { removeTable(m, ptnFBFXBQItemTitle); }},
     {"no_resource_table", kUnit, [](const VelaModel& m) { removeTable(m, ptnResource); }},
     {"no_option_table", kUnit, [](const VelaModel& m) { removeTable(m, ptnOption); }},
     {"no_unit_summary", kUnit, [](const VelaModel& m) { removeTable(m, ptnSummary); }},
     {"rate_as_text", kUnit, [](const VelaModel& m) { retypeAsText(businessTable(m, ptnFBFXBQItem), pfnRate, "dear"); }},
-    {"total_refers_to_itself", kUnit, [](const VelaModel& m) { businessTable(m, ptnSummary).record(0).setExpression(pfnBaseAmount, "Amount + 1"); }},
-    {"quantity_refers_to_itself", kUnit, [](const VelaModel& m) { businessTable(m, ptnFBFXBQItem).record(1).setExpression(pfnQuantityExpr, "QuantityExpr"); }},
+    {"total_refers_to_itself", kUnit,
+     [](const VelaModel& m) { businessTable(m, ptnSummary).record(0).setExpression(pfnBaseAmount, "Amount + 1"); }},
+    {"quantity_refers_to_itself", kUnit,
+     [](const VelaModel& m) {
+         businessTable(m, ptnFBFXBQItem).record(1).setExpression(pfnQuantityExpr, "QuantityExpr");
+     }},
 };
 
 VelaModel modelIn(const QString& file, const QString& name)
@@ -109,7 +121,9 @@ class SenselessContent : public testing::TestWithParam<Nonsense>
 protected:
     static QString spoiled(const QString& file)
     {
-        return altered(file, [](const QString& folder) { editModelFile(folder + "VelaFiles/" + GetParam().file, GetParam().edit); });
+        return altered(file, [](const QString& folder) {
+            editModelFile(folder + "VelaFiles/" + GetParam().file, GetParam().edit);
+        });
     }
 
     /// A failure in one line, or an audit with all the rows and the total that were submitted.
@@ -125,11 +139,13 @@ protected:
         const VelaModel unit = modelIn(audit, kUnit);
         const VelaModel plain = modelIn(submitted, kUnit);
         for (const QString& table : {ptnFBFXBQItem, ptnFBFXNormItem, ptnCSXMMeasureItem}) {
-            EXPECT_NEAR(sumOf(businessTable(unit, table), pfn_SS_Amount), sumOf(businessTable(plain, table), pfnAmount), 0.001)
+            EXPECT_NEAR(sumOf(businessTable(unit, table), pfn_SS_Amount), sumOf(businessTable(plain, table), pfnAmount),
+                        0.001)
                 << table.toStdString();
         }
         const VelaTable nodes = businessTable(modelIn(audit, kBid), ptnBidNode);
-        EXPECT_NEAR(nodes.findByID(0).asFloat(pfn_SS_Amount), nodes.evalExpr("BidNode._SS_Amount[NodeType = 2].SUM").toDouble(), 0.001);
+        EXPECT_NEAR(nodes.findByID(0).asFloat(pfn_SS_Amount),
+                    nodes.evalExpr("BidNode._SS_Amount[NodeType = 2].SUM").toDouble(), 0.001);
         EXPECT_GT(nodes.findByID(2).asFloat(pfn_SS_Amount), 0);
         EXPECT_LE(runHost({"show", audit, "--unit", "2"}).status, 1);
     }
@@ -152,8 +168,9 @@ TEST(Damage, AcrossAPackageGivesAnErrorOrTheSameContent)
 TEST(Damage, AcrossAModelFileGivesAnErrorOrTheSameContent)
 {
     const VelaModel unit = modelIn(packed(sample("submitted"), "a.quill6"), kUnit);
-    sweepDamage(VelaModelFile::toBytes(unit),
-                [](const QByteArray& bytes) { return QuillDescription::describeModel(VelaModelFile::fromBytes(bytes)); });
+    sweepDamage(VelaModelFile::toBytes(unit), [](const QByteArray& bytes) {
+        return QuillDescription::describeModel(VelaModelFile::fromBytes(bytes));
+    });
 }
 
 TEST_P(SenselessContent, GivesAClearErrorOrASoundResult)

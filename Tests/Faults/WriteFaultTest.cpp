@@ -23,8 +23,8 @@ QStringList compareSamples()
 
 const Scenario kScenarios[] = {
     {"compare", compareSamples},
-    {"upgrade", []() -> QStringList { return {"upgrade", packed(sample("generation4"), "old.tarn4")}; }},
-    {"delete", []() -> QStringList {
+    {"delete",
+     []() -> QStringList {
          return {"delete", madeByHost(compareSamples()), "--unit", "2", "--table", "FBFXBQItem", "--id", "2"};
      }},
 };

@@ -21,8 +21,8 @@ bool beforeEvent(void** arguments)
 
 } // namespace
 
-#define WRAP(Result, symbol, ...) \
-    extern "C" Result __real_##symbol(__VA_ARGS__); \
+#define WRAP(Result, symbol, ...)                                                                                      \
+    extern "C" Result __real_##symbol(__VA_ARGS__);                                                                    \
     extern "C" Result __wrap_##symbol(__VA_ARGS__)
 
 WRAP(void, _ZN6QMutex4lockEv, void* mutex)
@@ -62,7 +62,8 @@ WRAP(bool, _ZN7QThread4waitE14QDeadlineTimer, QThread* thread, QDeadlineTimer de
     return finished;
 }
 
-WRAP(void, _ZN11QMetaObject8activateEP7QObjectPKS_iPPv, QObject* sender, const QMetaObject* meta, int signal, void** arguments)
+WRAP(void, _ZN11QMetaObject8activateEP7QObjectPKS_iPPv, QObject* sender, const QMetaObject* meta, int signal,
+     void** arguments)
 {
     __tsan_release(&queuedSignals);
     __real__ZN11QMetaObject8activateEP7QObjectPKS_iPPv(sender, meta, signal, arguments);

@@ -58,7 +58,9 @@ void refuseLossyCopy(const VelaModel& source, const VelaModel& auditUnit)
 {
     for (const QString& name : {ptnFBFXBQItem, ptnFBFXNormItemTitle}) {
         if (businessTable(source, name).recordCount() > 0 && !businessTable(auditUnit, name))
-            throw QuillException(QStringLiteral("the audit has no place for the unit's %1 rows: they are priced in another way").arg(name));
+            throw QuillException(
+                QStringLiteral("the audit has no place for the unit's %1 rows: they are priced in another way")
+                    .arg(name));
     }
 }
 

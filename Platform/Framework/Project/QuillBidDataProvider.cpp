@@ -28,7 +28,8 @@ void checkTree(const VelaTable& nodes, const QString& project)
     for (const VelaRecord& node : nodes.records()) {
         const VelaRecord parent = node.masterRecord(pfnPID);
         if (node != root && (!parent || ownsModelFile(nodeType(parent))))
-            throw QuillException(QStringLiteral("%1: node %2 lies in no building and not in the project").arg(project).arg(node.id()));
+            throw QuillException(
+                QStringLiteral("%1: node %2 lies in no building and not in the project").arg(project).arg(node.id()));
     }
 }
 

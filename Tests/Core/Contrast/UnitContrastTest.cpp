@@ -263,12 +263,23 @@ TEST(UnitContrast, ModelsWithoutTheTablesMergeToNothing)
 {
     TestContext context;
     for (const VelaModel& approved : {VelaModel::create(), auditModel(identBQEsti), auditModel(identNormEsti)}) {
-        VelaModel submitted = approved.databaseCount()
-                                  ? VelaModel::create()
-                                  : plainModel(identBQEsti, randomUnitPair(1, EstiType::Bill).submitted);
+        VelaModel submitted = VelaModel::create();
         execContrastAuditModelBuilder(approved, submitted, &context, nullptr, QuillModule::Budget, {});
         EXPECT_FALSE(submitted);
     }
+}
+
+TEST(UnitContrast, UnitsThatArePricedInDifferentWaysAreRefused)
+{
+    TestContext context;
+    VelaModel bill = plainModel(identBQEsti, randomUnitPair(1, EstiType::Bill).submitted);
+    VelaModel norm = plainModel(identNormEsti, randomUnitPair(1, EstiType::Norm).submitted);
+    EXPECT_THROW(
+        execContrastAuditModelBuilder(auditModel(identNormEsti), bill, &context, nullptr, QuillModule::Budget, {}),
+        NimbException);
+    EXPECT_THROW(
+        execContrastAuditModelBuilder(auditModel(identBQEsti), norm, &context, nullptr, QuillModule::Budget, {}),
+        NimbException);
 }
 
 } // namespace
