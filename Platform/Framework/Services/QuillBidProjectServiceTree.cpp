@@ -29,10 +29,14 @@ std::pair<bool, bool> kindOf(const VelaModel& model)
     return {auditProductOf(model).isValid(), static_cast<bool>(businessTable(model, ptnJS_Option))};
 }
 
-void requireDeletable(const VelaRecord& node)
+void requireDeletable(const VelaRecord& row)
 {
-    if (nodeType(node) == NodeType::Project)
-        throw QuillException(QStringLiteral("node %1 is the project itself and cannot be deleted").arg(node.id()));
+    if (row.table().isSelfName(ptnBidNode) && nodeType(row) == NodeType::Project)
+        throw QuillException(QStringLiteral("node %1 is the project itself and cannot be deleted").arg(row.id()));
+    // Without these rows the summary would no longer agree with the tree.
+    const int summaryType = valueIfPresent(row, pfnSummaryItemType).toInt();
+    if (summaryType == SummaryItemType::Node || summaryType == SummaryItemType::Total)
+        throw QuillException(QStringLiteral("row %1 of the summary follows the tree and cannot be deleted").arg(row.id()));
 }
 
 } // namespace
@@ -111,12 +115,12 @@ bool QuillBaseBidProjectService::importExternalJobData(VelaRecord node, IQuillJo
 
 void QuillBaseBidProjectService::deleteRecords(const QString& tableName, const QList<int>& ids)
 {
+    const VelaRecordList records = findRecords(tableName, ids);
+    std::ranges::for_each(records, requireDeletable);
     if (!bidNodes().isSelfName(tableName))
         return QuillProjectService::deleteRecords(tableName, ids);
 
-    const VelaRecordList nodes = findRecords(tableName, ids);
-    std::ranges::for_each(nodes, requireDeletable);
-    for (const VelaRecord& node : nodes) {
+    for (const VelaRecord& node : records) {
         if (!node.isDeleted())
             deleteBidNode(node.id());
     }

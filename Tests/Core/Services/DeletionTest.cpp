@@ -1,6 +1,9 @@
 #include "ServiceFixture.h"
 #include "TarnAuditingDBUtils.h"
 #include "TarnDeleteHandleUtils.h"
+#include "TestPairs.h"
+
+#include <random>
 
 using testing::HasSubstr;
 
@@ -30,6 +33,22 @@ protected:
     static int cachedRows(ITarnProjectService& project)
     {
         return businessTable(project.getDeleteCacheModel(), "DeleteLog").recordCount();
+    }
+
+    static QStringList rowsWithoutTheirOwner(const VelaModel& model)
+    {
+        QStringList rows;
+        for (const VelaTable& table : model.find(dbnBusinessDB).tables() + model.find(dbnAuditingDB).tables()) {
+            for (const VelaFieldSchema& key : table.schema().fieldSchemas()) {
+                if (key.fieldKind() != VelaFieldKind::ForeignKey || !key.isOwnedByMaster())
+                    continue;
+                for (const VelaRecord& row : table.records()) {
+                    if (!row.isNull(key.index()) && !row.masterRecord(key.index()))
+                        rows << table.fullName() + ' ' + QString::number(row.id());
+                }
+            }
+        }
+        return rows;
     }
 
     TestRegion<UnitPlugin> region;
@@ -116,6 +135,33 @@ TEST_F(Deletion, EmptyingEveryTableOfAMergedProjectLosesNothingSubmittedAndLeave
             EXPECT_TRUE(item.masterRecord(pfnBQItemTitleID));
     }
     EXPECT_EQ(totalsOf(audit.node(0)), Totals(0, submittedTotal));
+}
+
+TEST_F(Deletion, RandomRowsOfRandomMergedUnitsComeBackInTheirPlacesUnderTheirOwners)
+{
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        const TestPair pair = randomUnitPair(seed, seed % 2 ? EstiType::Bill : EstiType::Norm);
+        const OpenAudit audit(facade, {plain(standAlone(unitOf(pair.submitted))), plain(standAlone(unitOf(pair.approved)))});
+        const VelaModel unit = audit.project().getProjModel();
+        const QStringList submitted = submittedSideOf(unit);
+        const qint64 submittedTotal = totalsOf(unit).second;
+
+        VelaRecordList rows;
+        for (const VelaTable& table : unit.find(dbnBusinessDB).tables()) {
+            if (table.tableKind() == VelaTableKind::Rows && table.hasField(pfnIsRealDel))
+                std::ranges::copy(table.records(), std::back_inserter(rows));
+        }
+        std::ranges::shuffle(rows, std::mt19937(seed));
+        rows.resize(rows.size() / 3);
+        QuillCommandScope command(&audit.project(), "Delete");
+        unit.batchRemoveRecord(rows);
+        command.commit();
+
+        EXPECT_EQ(submittedSideOf(unit), submitted);
+        EXPECT_EQ(totalsOf(unit).second, submittedTotal);
+        EXPECT_EQ(rowsWithoutTheirOwner(unit), QStringList());
+    }
 }
 
 TEST_F(Deletion, AddedRowsReallyGoAndDoNotShiftTheOthers)
@@ -259,6 +305,8 @@ TEST_F(Deletion, AnUnknownTableOrIDChangesNothing)
     EXPECT_THAT(failureOf([&] { unit.deleteRecords("Nothing", {1}); }), HasSubstr("no table Nothing"));
     EXPECT_THAT(failureOf([&] { unit.deleteRecords(ptnFBFXBQItem, {1, 99}); }), HasSubstr("no row 99"));
     EXPECT_THAT(failureOf([&] { audit.bid().deleteRecords(ptnBidNode, {kUnit, 0}); }), HasSubstr("project itself"));
+    for (const VelaRecord& row : audit.table(ptnSummary).records())
+        EXPECT_THAT(failureOf([&] { audit.bid().deleteRecords(ptnSummary, {row.id()}); }), HasSubstr("follows the tree"));
     EXPECT_EQ(audit.job(1), nullptr);
     EXPECT_EQ(audit.job(99), nullptr);
     EXPECT_FALSE(unit.getCommandLog()->undo());

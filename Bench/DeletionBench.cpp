@@ -1,0 +1,85 @@
+#include "TarnYSServiceFacade.h"
+#include "TestPackages.h"
+#include "TestPairs.h"
+#include "TestServices.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kSmallUnit = 20'000;
+constexpr int kLargeUnit = 80'000;
+constexpr int kResources = 500;
+constexpr int kRounds = 5;
+constexpr int kUnitNode = 2;
+
+/// An audit project with one unit, each of whose bill items has a norm item with two material details.
+QString auditFile(IQuillServiceFacade& facade, int items)
+{
+    QJsonObject tables = billPair(items).submitted;
+    QJsonArray norms;
+    QJsonArray details;
+    QJsonArray resources;
+    for (const auto& item : tables[ptnFBFXBQItem].toArray()) {
+        const int id = norms.size() + 1;
+        norms.append(QJsonObject{{pfnNormItemID, id}, {pfnBQItemID, item.toObject()[pfnBQItemID]}, {pfnCode, "A1-1"}});
+        for (const int resource : {id % kResources, (id + 1) % kResources})
+            details.append(QJsonObject{{pfnLMMDetailID, details.size() + 1}, {pfnNormItemID, id}, {pfnResID, resource + 1}});
+    }
+    for (int id = 1; id <= kResources; ++id)
+        resources.append(QJsonObject{{pfnResID, id}, {pfnCode, QString("R%1").arg(id)}});
+    tables[ptnFBFXNormItem] = norms;
+    tables[ptnFBFXLMMDetail] = details;
+    tables[ptnResource] = resources;
+    return OpenAudit(facade, packed(projectOf({unitOf(tables)}), "plain.quill6")).saved();
+}
+
+/// The time of one command that deletes every tenth row of a table, with the restore and the sync into the bid.
+double secondsToDeleteATenth(IQuillServiceFacade& facade, const QString& file, const QString& tableName)
+{
+    const OpenAudit audit(facade, file);
+    ITarnJobProjectService& unit = audit.unit(kUnitNode);
+    const VelaTable table = businessTable(unit.getProjModel(), tableName);
+    QList<int> ids;
+    for (int position = 0; position < table.recordCount(); position += 10)
+        ids.append(table.record(position).id());
+
+    QElapsedTimer timer;
+    timer.start();
+    unit.deleteRecords(tableName, ids);
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    return table.findAll(pfnIsRealDel, true).count() == ids.size() ? seconds : qQNaN();
+}
+
+/// A unit of 80,000 items against one of 20,000, in turns. The aim is a ratio of at most 5.
+void deleteATenthOfFourTimesTheRows(benchmark::State& state, const char* tableName)
+{
+    TestContext context;
+    TarnYSServiceFacade facade(&context, nullptr);
+    static const QString smallFile = auditFile(facade, kSmallUnit);
+    static const QString largeFile = auditFile(facade, kLargeUnit);
+
+    double small = qInf();
+    double large = qInf();
+    for ([[maybe_unused]] const auto iteration : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            const double smallNow = secondsToDeleteATenth(facade, smallFile, tableName);
+            const double largeNow = secondsToDeleteATenth(facade, largeFile, tableName);
+            if (qIsNaN(smallNow + largeNow))
+                return state.SkipWithError("the rows did not come back");
+            small = std::min(small, smallNow);
+            large = std::min(large, largeNow);
+        }
+        state.SetIterationTime(large);
+    }
+    state.counters["ratio"] = large / small;
+    state.counters["yardstickSeconds"] = small;
+}
+
+BENCHMARK_CAPTURE(deleteATenthOfFourTimesTheRows, items, "FBFXBQItem")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(deleteATenthOfFourTimesTheRows, titles, "FBFXBQItemTitle")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
