@@ -27,7 +27,8 @@ QString auditFile(IQuillServiceFacade& facade, int items)
         const int id = norms.size() + 1;
         norms.append(QJsonObject{{pfnNormItemID, id}, {pfnBQItemID, item.toObject()[pfnBQItemID]}, {pfnCode, "A1-1"}});
         for (const int resource : {id % kResources, (id + 1) % kResources})
-            details.append(QJsonObject{{pfnLMMDetailID, details.size() + 1}, {pfnNormItemID, id}, {pfnResID, resource + 1}});
+            details.append(
+                QJsonObject{{pfnLMMDetailID, details.size() + 1}, {pfnNormItemID, id}, {pfnResID, resource + 1}});
     }
     for (int id = 1; id <= kResources; ++id)
         resources.append(QJsonObject{{pfnResID, id}, {pfnCode, QString("R%1").arg(id)}});
@@ -79,7 +80,13 @@ void deleteATenthOfFourTimesTheRows(benchmark::State& state, const char* tableNa
     state.counters["yardstickSeconds"] = small;
 }
 
-BENCHMARK_CAPTURE(deleteATenthOfFourTimesTheRows, items, "FBFXBQItem")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(deleteATenthOfFourTimesTheRows, titles, "FBFXBQItemTitle")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(deleteATenthOfFourTimesTheRows, items, "FBFXBQItem")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(deleteATenthOfFourTimesTheRows, titles, "FBFXBQItemTitle")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -17,24 +17,6 @@
 
 #include <QScopedValueRollback>
 
-namespace {
-
-/// Empty for a unit that is priced in no known way.
-QString unitTemplateIdent(const VelaModel& unit)
-{
-    switch (QuillShareJobInfoUtils::getEstiType(unit)) {
-    case EstiType::Bill:
-        return identBQEsti;
-    case EstiType::Norm:
-    case EstiType::NormAllIn:
-        return identNormEsti;
-    default:
-        return {};
-    }
-}
-
-} // namespace
-
 IQuillFuncDataService* TarnYSBidProjectService::getFuncDataService()
 {
     return ensureSubService<TarnYSFuncDataService>(m_funcDataService, m_regionFacade, this);
@@ -85,7 +67,7 @@ VelaRecord TarnYSBidProjectService::addBuildingEditor(VelaRecord building, IQuil
         return {};
     const VelaModel pattern = bidEditor->getProjectService()->getProjModel();
     const auto* config = TarnUtils::getJobClassificationConfig(pattern, getContextService(), TarnProductType::Budget);
-    const QString ident = unitTemplateIdent(pattern);
+    const QString ident = QuillShareJobInfoUtils::getTemplateIdent(pattern);
     if (!config || !getConfigInfo() || ident.isEmpty())
         return {};
     const QString templateFile = buildingEditorTemplate(*config, ident);

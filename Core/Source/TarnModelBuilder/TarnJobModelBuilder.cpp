@@ -129,15 +129,7 @@ QString TarnJobModelBuilder::getTemplateIdent(const VelaModel& source) const
         const bool within = m_node.hasField(pfnJS_HTType) && m_node.asInteger(pfnJS_HTType) == kWithinContract;
         return within ? identHTNBQEsti : identHTWBQEsti;
     }
-    switch (QuillShareJobInfoUtils::getEstiType(source)) {
-    case EstiType::Bill:
-        return identBQEsti;
-    case EstiType::Norm:
-    case EstiType::NormAllIn:
-        return identNormEsti;
-    default:
-        return {};
-    }
+    return QuillShareJobInfoUtils::getTemplateIdent(source);
 }
 
 QString TarnJobModelBuilder::getTemplateFileName(const VelaModel& source) const

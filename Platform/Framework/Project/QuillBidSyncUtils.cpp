@@ -48,6 +48,19 @@ int QuillShareJobInfoUtils::getEstiType(const VelaModel& unit)
     return valueIfPresent(optionsOf(unit), pfnEstiType).toInt();
 }
 
+QString QuillShareJobInfoUtils::getTemplateIdent(const VelaModel& unit)
+{
+    switch (getEstiType(unit)) {
+    case EstiType::Bill:
+        return identBQEsti;
+    case EstiType::Norm:
+    case EstiType::NormAllIn:
+        return identNormEsti;
+    default:
+        return {};
+    }
+}
+
 double QuillShareJobInfoUtils::getTotal(const VelaModel& unit, const QString& amountField)
 {
     if (const QVariant total = valueIfPresent(findTotalRow(businessTable(unit, ptnSummary), amountField), amountField);

@@ -11,6 +11,8 @@ class QuillShareJobInfoUtils
 public:
     /// The unit's `EstiType`; 0 when it has none.
     static int getEstiType(const VelaModel& unit);
+    /// `identBQEsti` or `identNormEsti`; empty for a unit that is priced in no known way.
+    static QString getTemplateIdent(const VelaModel& unit);
 
     /// The `amountField` of the total row of the unit's summary; when that is null, the sum of the same field over the
     /// unit's top-level items.

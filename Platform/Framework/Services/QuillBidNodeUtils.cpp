@@ -17,6 +17,11 @@ void giveNewGUID(const VelaRecord& record)
     setIfPresent(record, pfnGUID, QUuid::createUuid().toString(QUuid::WithoutBraces));
 }
 
+bool wasSubmitted(const VelaRecord& summaryRow)
+{
+    return valueIfPresent(summaryRow, pfn_SS_SummaryID).isValid();
+}
+
 } // namespace
 
 VelaRecord QuillBidNodeUtils::createNode(NodeType type, const VelaRecord& parent, const QString& name)
@@ -93,11 +98,11 @@ void QuillBidNodeUtils::syncSummaryToEditorModel(const VelaRecord& building, IQu
         }
         row.setValue(pfnDescription, unit.value(pfnNodeName));
         row.setValue(pfnAmount, unit.value(pfnAmount));
-        setIfPresent(row, pfn_SS_Amount, valueIfPresent(unit, pfn_SS_Amount));
+        if (!wasSubmitted(row))
+            setIfPresent(row, pfn_SS_Amount, valueIfPresent(unit, pfn_SS_Amount));
     }
     for (const VelaRecord& row : summary.records()) {
-        const bool isOurs = !row.isNull(pfnBidNodeID) && !valueIfPresent(row, pfn_SS_SummaryID).isValid();
-        if (isOurs && !building.table().findByID(row.asInteger(pfnBidNodeID)))
+        if (!row.isNull(pfnBidNodeID) && !wasSubmitted(row) && !building.table().findByID(row.asInteger(pfnBidNodeID)))
             row.Delete();
     }
 }

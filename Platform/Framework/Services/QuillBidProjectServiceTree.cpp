@@ -36,7 +36,8 @@ void requireDeletable(const VelaRecord& row)
     // Without these rows the summary would no longer agree with the tree.
     const int summaryType = valueIfPresent(row, pfnSummaryItemType).toInt();
     if (summaryType == SummaryItemType::Node || summaryType == SummaryItemType::Total)
-        throw QuillException(QStringLiteral("row %1 of the summary follows the tree and cannot be deleted").arg(row.id()));
+        throw QuillException(
+            QStringLiteral("row %1 of the summary follows the tree and cannot be deleted").arg(row.id()));
 }
 
 } // namespace
@@ -140,14 +141,18 @@ void QuillBaseBidProjectService::deleteBidNode(int nodeID)
     nodes.push_back(node);
 
     takeOutOfTotals(node);
-    for (const VelaRecord& doomed : nodes) {
-        if (ownsModelFile(nodeType(doomed)))
-            deleteJobItemData(doomed.id());
+    for (const VelaRecord& doomed : nodes)
         getProjModel().batchRemoveRecord(businessTable(getProjModel(), ptnSummary).findAll(pfnBidNodeID, doomed.id()));
-    }
-    editIndex([&](const VelaTable& indexNodes) { QuillBidNodeUtils::removeNodes(indexNodes, nodes); });
     node.Delete();
     command.commit();
+    m_commandLog.reset(getProjModel());
+
+    // After the commit: a failure here may leave a file that nothing names, but never a node without its file.
+    for (const VelaRecord& gone : nodes) {
+        if (ownsModelFile(nodeType(gone)))
+            deleteJobItemData(gone.id());
+    }
+    editIndex([&](const VelaTable& indexNodes) { QuillBidNodeUtils::removeNodes(indexNodes, nodes); });
     afterTreeChanged();
 }
 

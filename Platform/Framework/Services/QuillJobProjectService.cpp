@@ -28,11 +28,6 @@ void QuillBaseJobProjectService::save(const QString& path)
     write(path, *m_provider, getProjModel(), getFuncDataService()->getFuncDataModel());
 }
 
-void QuillBaseJobProjectService::saveToJob(const QString& path, bool keepPassword, VelaModel model)
-{
-    writeAsJob(path, keepPassword, std::move(model), [](IQuillJobDataProvider&) {});
-}
-
 void QuillBaseJobProjectService::saveModel()
 {
     requireSavable();

@@ -18,7 +18,6 @@ public:
     IQuillProjectService* getOwner() override { return m_owner; }
     void save(const QString& path) override;
 
-    void saveToJob(const QString& path, bool keepPassword, VelaModel model) override;
     void saveModel() override;
     IQuillBidProjectService* getBidProjectService() override;
     VelaRecord getBidNodeRecord() override { return m_node; }
@@ -38,7 +37,7 @@ protected:
     IQuillDataProvider* dataProvider() override { return m_provider.get(); }
     QString modelFile() override { return m_provider->getJobVelaFile(); }
 
-    /// saveToJob(), with `addFiles` called on the new project's provider just before that is packed.
+    /// The work of saveToJob(); `addFiles` is called on the new project's provider just before that is packed.
     void writeAsJob(const QString& path, bool keepPassword, VelaModel model,
                     const std::function<void(IQuillJobDataProvider&)>& addFiles);
 

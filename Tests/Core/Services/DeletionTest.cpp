@@ -142,7 +142,8 @@ TEST_F(Deletion, RandomRowsOfRandomMergedUnitsComeBackInTheirPlacesUnderTheirOwn
     for (unsigned seed = 1; seed <= 20; ++seed) {
         SCOPED_TRACE(seed);
         const TestPair pair = randomUnitPair(seed, seed % 2 ? EstiType::Bill : EstiType::Norm);
-        const OpenAudit audit(facade, {plain(standAlone(unitOf(pair.submitted))), plain(standAlone(unitOf(pair.approved)))});
+        const OpenAudit audit(facade,
+                              {plain(standAlone(unitOf(pair.submitted))), plain(standAlone(unitOf(pair.approved)))});
         const VelaModel unit = audit.project().getProjModel();
         const QStringList submitted = submittedSideOf(unit);
         const qint64 submittedTotal = totalsOf(unit).second;
@@ -306,7 +307,8 @@ TEST_F(Deletion, AnUnknownTableOrIDChangesNothing)
     EXPECT_THAT(failureOf([&] { unit.deleteRecords(ptnFBFXBQItem, {1, 99}); }), HasSubstr("no row 99"));
     EXPECT_THAT(failureOf([&] { audit.bid().deleteRecords(ptnBidNode, {kUnit, 0}); }), HasSubstr("project itself"));
     for (const VelaRecord& row : audit.table(ptnSummary).records())
-        EXPECT_THAT(failureOf([&] { audit.bid().deleteRecords(ptnSummary, {row.id()}); }), HasSubstr("follows the tree"));
+        EXPECT_THAT(failureOf([&] { audit.bid().deleteRecords(ptnSummary, {row.id()}); }),
+                    HasSubstr("follows the tree"));
     EXPECT_EQ(audit.job(1), nullptr);
     EXPECT_EQ(audit.job(99), nullptr);
     EXPECT_FALSE(unit.getCommandLog()->undo());

@@ -166,7 +166,7 @@ public:
     virtual void syncBidOptionsToJob(IQuillJobService* job) = 0;
     /// The service of a unit or editor unit, which stays the bid's. Null for a node that has no model file.
     virtual IQuillJobService* openJob(int nodeID) = 0;
-    /// Removes what the project keeps of a unit beside its node: file, resources and index row.
+    /// Removes what the project keeps of a unit beside its node: its service, its file and its resources.
     virtual void deleteJobItemData(int nodeID) = 0;
     virtual void beforeDeleteJob(VelaRecord node) = 0;
     /// The building's new editor unit, which takes the market prices of `prices` unless that is null. Empty when the
