@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <malloc.h>
+
 #include <csignal>
 
 namespace {
@@ -42,6 +44,16 @@ ExitStatus run(const QStringList& words)
     }
 }
 
+/// A model is a million small blocks. Left to itself, the allocator grows a worker's heap a page at a time, each with a
+/// system call that holds up all other workers, and gives it back after every unit.
+void growHeapsInLargeSteps()
+{
+    constexpr int kWholeHeap = 64 << 20; // address space only, until it is used
+    mallopt(M_TOP_PAD, kWholeHeap);
+    mallopt(M_TRIM_THRESHOLD, 2 * kWholeHeap);
+    mallopt(M_MMAP_THRESHOLD, kWholeHeap / 16);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -49,6 +61,7 @@ int main(int argc, char** argv)
     // A closed pipe or a file-size limit is then a failure to write, and the working folders still go at the end.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
+    growHeapsInLargeSteps();
     useUtf8FileNames();
     const QCoreApplication application(argc, argv);
     return static_cast<int>(run(QCoreApplication::arguments()));

@@ -52,6 +52,7 @@ void TarnTransitionThread::onEndThread()
         result.fetchCommand();
         m_manager->owner()->afterBuildJobModel(result, m_task.node, m_task.funcDataNode, m_task.jobFile);
         m_task.node.model().fetchCommand();
+        m_manager->discard(std::move(result));
     } catch (...) {
         m_manager->recordFailure(std::current_exception());
     }

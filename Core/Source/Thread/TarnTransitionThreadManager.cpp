@@ -65,6 +65,11 @@ bool TarnTransitionThreadManager::hasFailed() const
     return m_failure != nullptr;
 }
 
+void TarnTransitionThreadManager::discard(VelaModel unit)
+{
+    m_discarding.start([unit = std::move(unit)]() mutable { unit = {}; });
+}
+
 void TarnTransitionThreadManager::threadEnd()
 {
     const QMutexLocker lock(&m_mutex);

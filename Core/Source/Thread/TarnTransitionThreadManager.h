@@ -5,6 +5,7 @@
 #include "TarnTransitionThread.h"
 
 #include <QRecursiveMutex>
+#include <QThreadPool>
 
 #include <exception>
 #include <vector>
@@ -30,6 +31,8 @@ public:
     IQuillProgressForm* threadProgressForm() { return &m_proxy; }
     void recordFailure(const std::exception_ptr& failure);
     bool hasFailed() const;
+    /// Lets go of a unit on another thread: freeing its rows would hold up the one thread that takes all units back.
+    void discard(VelaModel unit);
 
 signals:
     void threadExecEnd();
@@ -65,6 +68,7 @@ private:
     int m_total = 0;
     IQuillProgressForm* m_realForm;
     std::exception_ptr m_failure;
+    QThreadPool m_discarding;
 };
 
 class TarnCompareThreadManager : public TarnTransitionThreadManager
