@@ -33,7 +33,7 @@ void TarnBidModelBuilder::copyBidModelData(bool copySS)
     const VelaTable resources = businessTable(m_model, ptnResource);
     if (copySS && needCollectResCorrelations() && resources)
         QuillResourceUtils::collectCorrelations(resources, excluded);
-    excluded += TarnUpdateDataCopyExecutor::reportTables();
+    excluded += TarnUpdateDataCopyExecutor::notOfApprovedSide(copySS);
     if (m_in.hookHost)
         m_in.hookHost->onBeforeCopyBidModel(m_model, m_in.source, m_in.product);
     {

@@ -108,7 +108,7 @@ void TarnJobModelBuilder::copyBothSides(const VelaModel& model, VelaModel& sourc
         const VelaModeScope bulk(model, VelaMode::Bulk);
         if (m_progressForm)
             m_progressForm->beginProgress(QStringLiteral("单位开始拷贝审定"));
-        TarnUpdateDataCopyExecutor(TarnUpdateDataCopyExecutor::reportTables(), m_progressForm, false)
+        TarnUpdateDataCopyExecutor(TarnUpdateDataCopyExecutor::notOfApprovedSide(copySS), m_progressForm, false)
             .copyModelData(source, model, kApprovedCopyPercent);
         importJSGrossRateTypeDict(model);
         if (m_progressForm)

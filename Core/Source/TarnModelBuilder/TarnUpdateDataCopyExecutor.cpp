@@ -25,9 +25,12 @@ TarnUpdateDataCopyExecutor::TarnUpdateDataCopyExecutor(QStringList excludedTable
     : m_progressForm(progressForm), m_excludedTables(std::move(excludedTables)), m_useAuditProgress(useAuditProgress)
 {}
 
-QStringList TarnUpdateDataCopyExecutor::reportTables()
+QStringList TarnUpdateDataCopyExecutor::notOfApprovedSide(bool copySS)
 {
-    return {ptnReport, ptnReportFolder, ptnBuildingReport, ptnBuildingReportFolder, ptnCustomReport};
+    QStringList names{ptnReport, ptnReportFolder, ptnBuildingReport, ptnBuildingReportFolder, ptnCustomReport};
+    if (copySS)
+        names.append(dbnAuditingDB);
+    return names;
 }
 
 void TarnUpdateDataCopyExecutor::copyModelData(const VelaModel& source, const VelaModel& target, double weight)
@@ -41,7 +44,7 @@ void TarnUpdateDataCopyExecutor::copyModelData(const VelaModel& source, const Ve
     int counter = 0;
     for (const VelaDatabase& database : target.databases()) {
         const VelaDatabase sourceDatabase = QuillVelaUtils::findCounterpart(source, database);
-        if (!sourceDatabase)
+        if (!sourceDatabase || m_excludedTables.contains(database.name()))
             continue;
         for (const VelaTable& table : database.tables()) {
             QCoreApplication::processEvents();

@@ -10,15 +10,16 @@ class IQuillProgressForm;
 class TarnUpdateDataCopyExecutor
 {
 public:
-    /// `progressForm` is borrowed and may be null.
+    /// A database's name among `excludedTables` stands for all its tables. `progressForm` is borrowed and may be null.
     TarnUpdateDataCopyExecutor(QStringList excludedTables, IQuillProgressForm* progressForm, bool useAuditProgress);
     virtual ~TarnUpdateDataCopyExecutor() = default;
 
     /// The bar moves on by `weight` percent. After a failure the tables copied so far stay copied.
     void copyModelData(const VelaModel& source, const VelaModel& target, double weight);
 
-    /// Reports live in the function data of an audit project, not in its models.
-    static QStringList reportTables();
+    /// What the copy of an approved side leaves out: the reports, which an audit keeps in its function data, and the
+    /// audit database when a copy of the submitted side follows, since only that can read an old one.
+    static QStringList notOfApprovedSide(bool copySS);
 
 protected:
     virtual void updateProgress(const QString& text, int percentage);

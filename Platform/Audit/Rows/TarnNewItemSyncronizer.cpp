@@ -1,6 +1,7 @@
 #include "TarnNewItemSyncronizer.h"
 
 #include "TarnAuditingDBUtils.h"
+#include "TarnNewItemTitleFunctions.h"
 #include "TarnPlanCache.h"
 #include "TarnRowMerge.h"
 
@@ -187,6 +188,11 @@ VelaRecord TarnNewItemSyncronizer::newExtraExpenseDict_SH(const VelaTable& appro
 VelaRecord TarnNewItemSyncronizer::newProvisionalAmountDetailItem_SH(const VelaTable& approved,
                                                                      const VelaRecord& submitted)
 {
+    // Of the detail lists only the service costs stand under titles.
+    if (approved.isSelfName(ptnOverallServiceCost)) {
+        const VelaTable titles = approved.database().findTable(ptnOverallServiceCostTitle);
+        return newOverallServiceCost_SH(TarnNewItemTitleFunctions::forceOverallServiceCostTitle(titles), submitted);
+    }
     return TarnRowMerge::add({approved}, submitted);
 }
 

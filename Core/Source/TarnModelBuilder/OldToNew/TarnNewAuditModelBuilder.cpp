@@ -9,8 +9,9 @@
 
 namespace {
 
-const QStringList kAuditFields{pfnAuditingDeltaRemark, pfnBQResAuditingDeltaRemark, pfnMeasureResAuditingDeltaRemark,
-                               pfnIsRealDel, pfnDynamicCalc};
+const QStringList kAuditFields{
+    pfnAuditingDeltaRemark, pfnBQResAuditingDeltaRemark, pfnMeasureResAuditingDeltaRemark, pfnIsRealDel, pfnSymbol,
+    pfnDynamicCalc};
 
 } // namespace
 
