@@ -54,6 +54,4 @@ AuditLayer::AuditLayer(const Arguments& arguments, QuillModule module, const QSt
     resolve<decltype(initEngine)>(library, "initEngine")(installationPath());
     m_root.reset(resolve<decltype(getTarnServiceFacade)>(library, "getTarnServiceFacade")(&m_context));
     m_module = moduleFacade(*m_root, module, &m_pluginFacades);
-    if (!m_module)
-        throw NimbException(library.fileName() + " has no module " + moduleCode(module));
 }

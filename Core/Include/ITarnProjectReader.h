@@ -46,3 +46,15 @@ public:
     /// As ITarnYSBidProjectReader::getErrorMessage().
     virtual QString getErrorMessage() = 0;
 };
+
+class ITarnJSBidProjectReader : public virtual ITarnBidProjectReader
+{};
+
+class ITarnJSJobProjectReader : public virtual ITarnJobProjectReader
+{};
+
+class ITarnBEBidProjectReader : public virtual ITarnYSBidProjectReader
+{};
+
+class ITarnBEJobProjectReader : public virtual ITarnJobProjectReader
+{};

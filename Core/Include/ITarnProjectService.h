@@ -7,8 +7,6 @@
 #include "ITarnProjectServicePlugin.h"
 #include "TarnTypes.h"
 
-class ITarnBEBidProjectServicePlugin;
-
 class ITarnProjectService : public virtual IQuillProjectService
 {
 public:

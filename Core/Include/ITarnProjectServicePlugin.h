@@ -39,3 +39,18 @@ public:
 
 class ITarnYSJobProjectServicePlugin : public virtual ITarnJobProjectServicePlugin
 {};
+
+class ITarnJSBidProjectServicePlugin : public virtual ITarnBidProjectServicePlugin
+{};
+
+class ITarnJSHTNJobProjectServicePlugin : public virtual ITarnJobProjectServicePlugin
+{};
+
+class ITarnJSHTWJobProjectServicePlugin : public virtual ITarnJobProjectServicePlugin
+{};
+
+class ITarnBEBidProjectServicePlugin : public virtual ITarnYSBidProjectServicePlugin
+{};
+
+class ITarnBEJobProjectServicePlugin : public virtual ITarnYSJobProjectServicePlugin
+{};

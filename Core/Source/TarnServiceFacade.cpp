@@ -1,5 +1,7 @@
 #include "TarnServiceFacade.h"
 
+#include "TarnBEServiceFacade.h"
+#include "TarnJSServiceFacade.h"
 #include "TarnYSServiceFacade.h"
 
 TarnServiceFacade::~TarnServiceFacade()
@@ -17,12 +19,16 @@ ITarnYSServiceFacade* TarnServiceFacade::getYSServiceFacade(NimbPluginFacades* p
     return m_budget.get();
 }
 
-ITarnJSServiceFacade* TarnServiceFacade::getJSServiceFacade(NimbPluginFacades*)
+ITarnJSServiceFacade* TarnServiceFacade::getJSServiceFacade(NimbPluginFacades* pluginFacades)
 {
+    if (!m_settlement)
+        m_settlement = std::make_unique<TarnJSServiceFacade>(m_context, pluginFacades);
     return m_settlement.get();
 }
 
-ITarnBEServiceFacade* TarnServiceFacade::getBEServiceFacade(NimbPluginFacades*)
+ITarnBEServiceFacade* TarnServiceFacade::getBEServiceFacade(NimbPluginFacades* pluginFacades)
 {
+    if (!m_estimate)
+        m_estimate = std::make_unique<TarnBEServiceFacade>(m_context, pluginFacades);
     return m_estimate.get();
 }

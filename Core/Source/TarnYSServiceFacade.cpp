@@ -7,13 +7,6 @@
 #include "TarnYSJobProjectReaderWriter.h"
 #include "TarnYSJobService.h"
 
-TarnNewJobService* TarnYSServiceFacade::getNewJobService()
-{
-    if (!m_hookHost)
-        m_hookHost = std::make_unique<TarnNewJobService>(this, m_context, m_pluginFacades);
-    return m_hookHost.get();
-}
-
 IQuillJobService* TarnYSServiceFacade::createJobService(VelaRecord jobNode, IQuillService* owner)
 {
     return new TarnYSJobService(this, m_context, owner, m_pluginFacades, std::move(jobNode));

@@ -114,6 +114,8 @@ model Bid
     table Resource
         use Resource
         int BidNodeID JobResID
+        # From the audit row of a resource within the contract.
+        [settlement] own float HT_Quantity HT_BudgetRate HT_MarketRate HT_MarketAmount
 
     use MixedResources
 

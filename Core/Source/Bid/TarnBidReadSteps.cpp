@@ -3,6 +3,7 @@
 #include "IQuillUpdateService.h"
 #include "QuillVelaUtils.h"
 #include "TarnBidSyncUtils.h"
+#include "TarnDynamicCalcUtils.h"
 #include "TarnModelBuilder.h"
 #include "TarnProjectFolders.h"
 
@@ -67,6 +68,11 @@ void TarnBidReadSteps::upgradeSSEditData(const IQuillBidDataProvider& audit,
     service->setPopupProgressForm(progress.form());
     service->updateBid();
     QuillVelaUtils::saveModelToFile(service->getNewProjModel(), editor.getBidFile());
+}
+
+void TarnBidReadSteps::upgradeAuditData(IQuillBidDataProvider&, TarnProductType)
+{
+    TarnDynamicCalcUtils::setTransData(m_reader.getOldModel(), transData, m_reader.getFileName());
 }
 
 void TarnBidReadSteps::copyToTempDataProvider(const IQuillBidDataProvider& source)

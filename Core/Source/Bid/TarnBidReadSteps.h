@@ -38,6 +38,9 @@ public:
     void upgradeSSEditData(const IQuillBidDataProvider& audit,
                            const std::function<void(IQuillBidDataProvider&)>& prepare = {});
 
+    /// Carries the audit project that the reader has just read into the current audit templates.
+    void upgradeAuditData(IQuillBidDataProvider& audit, TarnProductType product);
+
     /// Keeps a copy of the project's model files as they are now, in place of an earlier one.
     void copyToTempDataProvider(const IQuillBidDataProvider& source);
     /// That copy; null before the first.

@@ -3,7 +3,6 @@
 #include "QuillDebugLogUtils.h"
 #include "QuillException.h"
 #include "TarnBidContrastRead.h"
-#include "TarnDynamicCalcUtils.h"
 #include "TarnOldBidChecks.h"
 #include "TarnUtils.h"
 #include "TarnYSBidDataProvider.h"
@@ -29,11 +28,6 @@ void TarnYSBidUpdateJobPlugin::doBeforeUpdate(VelaModel model, QuillUpdateKind k
     if (kind == QuillUpdateKind::Unit)
         replaceRetiredBaseAmounts(model);
 }
-
-TarnYSBidProjectReader::TarnYSBidProjectReader(IQuillServiceFacade* facade, ITarnNewJobService* hookHost,
-                                               IQuillContextService* context, NimbPluginFacades* pluginFacades)
-    : QuillBidProjectReader(context, pluginFacades), m_steps(*this, facade, hookHost)
-{}
 
 void TarnYSBidProjectReader::read(const QString& path, IQuillBidDataProvider** provider, QString& error, bool& upgraded,
                                   QuillReadFlags flags)
@@ -89,9 +83,9 @@ void TarnYSBidProjectReader::convertOldAudit(const TarnBidReadRequest& request)
     m_steps.progress.step(TarnReadSteps::Done);
 }
 
-void TarnYSBidProjectReader::upgradeAuditData(IQuillBidDataProvider&)
+void TarnYSBidProjectReader::upgradeAuditData(IQuillBidDataProvider& provider)
 {
-    TarnDynamicCalcUtils::setTransData(m_oldModel, m_steps.transData, getFileName());
+    m_steps.upgradeAuditData(provider, getProductType());
 }
 
 void TarnYSBidProjectReader::readContrast(const QString& submittedPath, const QString& approvedPath,
@@ -106,7 +100,7 @@ void TarnYSBidProjectReader::readContrast(const QString& submittedPath, const QS
 
 void TarnYSBidProjectReader::copyToTempDataProvider(IQuillBidDataProvider* source)
 {
-    m_steps.copyToTempDataProvider(*source);
+    TarnAuditBidProjectReader::copyToTempDataProvider(source);
     if (m_readingOldAudit)
         checkJobsForUpdate(*source, *m_context, m_steps.messages);
     checkFuncDataFile(*source);
@@ -119,29 +113,12 @@ IQuillBidDataProvider* TarnYSBidProjectReader::createBidDataProvider(const QStri
     return ::createBidDataProvider(file, event, password);
 }
 
-QuillUpdateServiceMgr* TarnYSBidProjectReader::creatUpdateServiceMgr(IQuillContextService* context,
-                                                                     NimbPluginFacades* pluginFacades,
-                                                                     IQuillDataProvider* provider)
-{
-    return QuillBidProjectReader::creatUpdateServiceMgr(context, m_steps.plainPluginFacades(pluginFacades), provider);
-}
-
 void TarnYSBidProjectReader::queryUpdateServicePlugin(IQuillUpdateService* service)
 {
     if (!m_readingOldAudit)
         return;
     service->setBeforeServiceUpdatePlugin(&m_beforeUpdate);
     service->getQueryCanUpdateBidPluginContainer()->clear();
-}
-
-void TarnYSBidProjectReader::syncTarnModelToBid(VelaRecord node, VelaModel unit)
-{
-    TarnBidReadSteps::syncTarnModelToBid(node, unit, getProductType());
-}
-
-void TarnYSBidProjectReader::removeEditorFolderEntries(QStringList& files)
-{
-    TarnBidReadSteps::removeEditorFolderEntries(files);
 }
 
 IQuillBidDataProvider* TarnYSBidProjectReader::loadAuditBidDataProviderFromPath(const QString& path)

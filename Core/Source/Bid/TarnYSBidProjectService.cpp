@@ -38,7 +38,7 @@ void TarnYSBidProjectService::syncQuillModelToBid(const QuillSyncJobResToBidPara
 {
     TarnBidSyncUtils::addSSFieldForResSum(param.node.model());
     QuillBidProjectService::syncQuillModelToBid(param, optionFields, summaryFields, bid, resources);
-    TarnBidSyncUtils::syncTarnModelToBid(param.node, param.unit, optionFields, summaryFields);
+    TarnBidSyncUtils::syncTarnModelToBid(param.node, param.unit, optionFields, summaryFields, param.type);
 }
 
 void TarnYSBidProjectService::syncBidOptionsToJob(IQuillJobService* job)

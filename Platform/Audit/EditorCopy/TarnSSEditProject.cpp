@@ -1,5 +1,6 @@
 #include "TarnSSEditProject.h"
 
+#include "JorvContractUtils.h"
 #include "QuillBidNodeUtils.h"
 #include "QuillBidSyncUtils.h"
 #include "QuillVelaUtils.h"
@@ -84,6 +85,7 @@ void TarnSSEditProject::remove(const VelaRecord& partner)
             QuillBidNodeUtils::mirrorNode(mirror, child);
     }
     setAmount(partner, 0);
+    JorvContractUtils::takeOutOfContract(partner);
     m_bid.batchRemoveRecord(businessTable(m_bid, ptnSummary).findAll(pfnBidNodeID, partner.id()));
     QuillBidResUtils::clearJobResFromBid(m_bid, partner.id());
     for (const VelaTable& mirror : mirrors())

@@ -47,3 +47,37 @@ class TarnYSJobProjectServicePlugin : public TarnJobProjectServicePlugin, public
 public:
     using TarnJobProjectServicePlugin::TarnJobProjectServicePlugin;
 };
+
+class TarnJSBidProjectServicePlugin : public TarnBidProjectServicePlugin, public virtual ITarnJSBidProjectServicePlugin
+{
+public:
+    using TarnBidProjectServicePlugin::TarnBidProjectServicePlugin;
+};
+
+class TarnJSHTNJobProjectServicePlugin : public TarnJobProjectServicePlugin,
+                                         public virtual ITarnJSHTNJobProjectServicePlugin
+{
+public:
+    using TarnJobProjectServicePlugin::TarnJobProjectServicePlugin;
+};
+
+class TarnJSHTWJobProjectServicePlugin : public TarnJobProjectServicePlugin,
+                                         public virtual ITarnJSHTWJobProjectServicePlugin
+{
+public:
+    using TarnJobProjectServicePlugin::TarnJobProjectServicePlugin;
+};
+
+class TarnBEBidProjectServicePlugin : public TarnYSBidProjectServicePlugin,
+                                      public virtual ITarnBEBidProjectServicePlugin
+{
+public:
+    using TarnYSBidProjectServicePlugin::TarnYSBidProjectServicePlugin;
+};
+
+class TarnBEJobProjectServicePlugin : public TarnYSJobProjectServicePlugin,
+                                      public virtual ITarnBEJobProjectServicePlugin
+{
+public:
+    using TarnYSJobProjectServicePlugin::TarnYSJobProjectServicePlugin;
+};

@@ -172,14 +172,22 @@ int TarnAuditingDBHTUtils::getjobJSHTType(const VelaModel& unit)
     return type.isValid() ? type.toInt() : kNoContract;
 }
 
+QStringList TarnAuditingDBHTUtils::getHTFields(const VelaTable& audit)
+{
+    QStringList names;
+    for (const VelaFieldSchema& field : audit ? audit.schema().fieldSchemas() : QList<VelaFieldSchema>()) {
+        if (field.fieldName().startsWith(c_sHTPrefix))
+            names.append(field.fieldName());
+    }
+    return names;
+}
+
 void TarnAuditingDBHTUtils::clearAuditingHTData(const VelaModel& unit)
 {
     for (const VelaTable& audit : unit.find(dbnAuditingDB).tables()) {
         const VelaRecordList rows = audit.records();
-        for (const VelaFieldSchema& field : audit.schema().fieldSchemas()) {
-            if (!field.fieldName().startsWith(c_sHTPrefix))
-                continue;
-            const int index = field.index();
+        for (const QString& field : getHTFields(audit)) {
+            const int index = audit.schema().indexOf(field);
             for (const VelaRecord& row : rows)
                 row.setIsNull(index);
         }

@@ -29,6 +29,8 @@ class TarnAuditingDBHTUtils
 public:
     /// kWithinContract for a within-contract unit of a settlement audit, another value for every other model.
     static int getjobJSHTType(const VelaModel& unit);
+    /// The names of an audit table's contract values, in schema order. The table may be missing.
+    static QStringList getHTFields(const VelaTable& audit);
     static void clearAuditingHTData(const VelaModel& unit);
     /// The contract values start as the submitted ones; an audited-out row has none. Without `overwrite` only those
     /// that are null are filled.

@@ -3,6 +3,7 @@
 #include "QuillBidSyncUtils.h"
 #include "QuillVelaUtils.h"
 #include "TarnAuditingDBUtils.h"
+#include "TarnJSBidSyncUtils.h"
 #include "VelaScopes.h"
 
 namespace {
@@ -40,18 +41,19 @@ void copyListedFields(const VelaRecord& node, const VelaRecord& source, const QS
 
 void TarnBidSyncUtils::syncTarnModelToBidWithoutBidService(const VelaRecord& node, const VelaModel& unit,
                                                            const QString& optionFields, const QString& summaryFields,
-                                                           QuillJobToBidType, TarnProductType)
+                                                           QuillJobToBidType type, TarnProductType)
 {
     QuillBidSyncUtils::syncJobAmountToBid(node, unit);
     QuillBidSyncUtils::syncCostIndex(unit, node);
-    syncTarnModelToBid(node, unit, optionFields, summaryFields);
+    syncTarnModelToBid(node, unit, optionFields, summaryFields, type);
 }
 
 void TarnBidSyncUtils::syncTarnModelToBid(const VelaRecord& node, const VelaModel& unit, const QString& optionFields,
-                                          const QString& summaryFields)
+                                          const QString& summaryFields, QuillJobToBidType type)
 {
     syncSubmittedAmount(node, unit);
-    syncResourcesToBid(node, unit);
+    if (type != QuillJobToBidType::Totals)
+        syncResourcesToBid(node, unit);
     setIfPresent(node, pfn_SS_CostList, QuillBidSyncUtils::costListOf(unit, pfn_SS_Value));
     sysBQItemsCountsInfo(node, unit);
     copyListedFields(node, optionsOf(unit), optionFields);
@@ -96,6 +98,8 @@ void TarnBidSyncUtils::sysBQItemsCountsInfo(const VelaRecord& node, const VelaMo
 void TarnBidSyncUtils::syncResourcesToBid(const VelaRecord& node, const VelaModel& unit)
 {
     QuillBidResUtils::syncJobResourceToBid(node.model(), unit, node.id(), TarnResourceUtils::isEmptyRecord);
+    if (TarnAuditingDBHTUtils::getjobJSHTType(unit) == kWithinContract)
+        TarnJSBidSyncUtils::syncTarnJSModelResTblToBid(node, unit, {}, {}, true);
 }
 
 void TarnBidSyncUtils::setSummarySSBaseAmount(const VelaRecord& node)

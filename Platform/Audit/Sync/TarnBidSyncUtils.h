@@ -14,7 +14,7 @@ public:
                                                     QuillJobToBidType type, TarnProductType product);
     /// Only what the framework's own sync of a plain unit leaves out: the submitted side.
     static void syncTarnModelToBid(const VelaRecord& node, const VelaModel& unit, const QString& optionFields,
-                                   const QString& summaryFields);
+                                   const QString& summaryFields, QuillJobToBidType type);
 
     /// Gives the bid's resources the twins that a sum of the submitted side needs, where an older template left them
     /// out.

@@ -47,7 +47,11 @@ constexpr int kWithinContract = 0;     ///< `JS_HTType`; any other value is outs
 constexpr int kComparedAudit = 2;      ///< `AuditingProjType` of an audit made from two projects
 
 /// Why a unit is carried into its bid.
-enum class QuillJobToBidType { Edit = 0, Rebuild = 3 };
+enum class QuillJobToBidType {
+    Edit = 0,
+    Totals = 1, ///< an edit of a unit whose triggers look after its resources
+    Rebuild = 3,
+};
 
 inline VelaTable businessTable(const VelaModel& model, const QString& name)
 {

@@ -72,6 +72,15 @@ void QuillVelaUtils::replaceRows(const VelaTable& target, const VelaTable& sourc
     target.appendFrom(source);
 }
 
+void QuillVelaUtils::appendWithNewID(const VelaTable& table, const VelaRecord& source)
+{
+    const VelaRecord row = table.newRecord();
+    const int id = row.id();
+    row.assign(source);
+    row.setID(id);
+    table.append(row);
+}
+
 VelaDatabase QuillVelaUtils::findCounterpart(const VelaModel& source, const VelaDatabase& database)
 {
     const VelaDatabase named = source.find(database.name());

@@ -47,6 +47,9 @@ public:
     /// Nothing happens when either is missing.
     static void replaceRows(const VelaTable& target, const VelaTable& source);
 
+    /// Appends a copy of a row that may come from elsewhere, where its ID means another row.
+    static void appendWithNewID(const VelaTable& table, const VelaRecord& source);
+
     /// The database of `source` that has the name of `database` or, failing that, its alias name.
     static VelaDatabase findCounterpart(const VelaModel& source, const VelaDatabase& database);
     /// replaceRows() for every table of `target` that `source` has too, in the bulk mode.

@@ -28,6 +28,8 @@ protected:
     NimbPluginFacades* const m_pluginFacades;
 };
 
+using BexoServiceFacade = QuillBaseServiceFacade; ///< the estimate product's
+
 /// The budget product's facade.
 class QuillServiceFacade : public QuillBaseServiceFacade
 {

@@ -34,15 +34,19 @@ QString corePath(const QString& installPath, const QString& product)
 QString regionPath(const QString& installPath, const QString& product, const QString& region)
 {
     // The region may come from a project file, and must not lead out of the installation.
-    const bool isFolderName = !region.isEmpty() && std::ranges::all_of(region, [](QChar character) {
-        return character.isLetterOrNumber() || character == '_' || character == '-';
-    });
-    if (!isFolderName)
+    if (!QuillInstallPathUtils::isPlainFolderName(region))
         return corePath(installPath, product);
     return includeTrailingPathDelimiter(installPath) + product + "/Regions/" + region + '/';
 }
 
 } // namespace
+
+bool QuillInstallPathUtils::isPlainFolderName(const QString& text)
+{
+    return !text.isEmpty() && std::ranges::all_of(text, [](QChar character) {
+        return character.isLetterOrNumber() || character == '_' || character == '-';
+    });
+}
 
 QString QuillInstallPathUtils::getTarnRegionPath(const QString& installPath, const QString& region)
 {

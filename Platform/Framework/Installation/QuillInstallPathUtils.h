@@ -8,6 +8,9 @@
 class QuillInstallPathUtils
 {
 public:
+    /// Whether a text from a project file may stand in a path as the name of one folder.
+    static bool isPlainFolderName(const QString& text);
+
     static QString getTarnRegionPath(const QString& installPath, const QString& region);
     static QString getTarnCorePath(const QString& installPath, const QString& region);
     static QString getTarnRegionVelaFilesPath(const QString& installPath, const QString& region);

@@ -1,5 +1,6 @@
 #include "QuillBidSyncUtils.h"
 
+#include "JorvContractUtils.h"
 #include "NimbStrUtils.h"
 
 #include <QUuid>
@@ -7,12 +8,6 @@
 #include <algorithm>
 
 namespace {
-
-/// Drops the noise that adding binary fractions leaves beyond the fifteenth digit.
-double withoutNoise(double sum)
-{
-    return QString::number(sum, 'g', 15).toDouble();
-}
 
 double sumOfTopLevelRows(const VelaTable& table, const QString& field)
 {
@@ -42,6 +37,11 @@ bool hasSummaryRow(const VelaRecord& node)
 }
 
 } // namespace
+
+double withoutNoise(double sum)
+{
+    return QString::number(sum, 'g', 15).toDouble();
+}
 
 int QuillShareJobInfoUtils::getEstiType(const VelaModel& unit)
 {
@@ -120,6 +120,7 @@ VelaRecord QuillBidSyncUtils::rollUpAmount(const VelaRecord& node, const QString
 void QuillBidSyncUtils::syncJobAmountToBid(const VelaRecord& node, const VelaModel& unit)
 {
     QuillShareBidSyncUtils::syncSummaryTable(rollUpAmount(node, pfnAmount, QuillShareJobInfoUtils::getTotal(unit)));
+    JorvContractUtils::setContractAmount(node, JorvContractUtils::getContractAmount(unit));
 }
 
 void QuillBidSyncUtils::syncCostIndex(const VelaModel& unit, const VelaRecord& node)
@@ -139,14 +140,19 @@ QString QuillBidSyncUtils::costListOf(const VelaModel& unit, const QString& valu
 void QuillBidResUtils::syncJobResourceToBid(const VelaModel& bid, const VelaModel& unit, int nodeID,
                                             const std::function<bool(const VelaRecord&)>& isLeftOut)
 {
+    removeOrphanedCopies(bid, unit, nodeID);
+    for (const VelaRecord& resource : businessTable(unit, ptnResource).records()) {
+        if (!isLeftOut || !isLeftOut(resource))
+            syncResourceToBid(bid, resource, nodeID);
+    }
+}
+
+void QuillBidResUtils::removeOrphanedCopies(const VelaModel& bid, const VelaModel& unit, int nodeID)
+{
     const VelaTable resources = businessTable(unit, ptnResource);
     for (const VelaRecord& copy : businessTable(bid, ptnResource).findAll(pfnBidNodeID, nodeID)) {
         if (!resources.findByID(copy.asInteger(pfnJobResID)))
             copy.Delete();
-    }
-    for (const VelaRecord& resource : resources.records()) {
-        if (!isLeftOut || !isLeftOut(resource))
-            syncResourceToBid(bid, resource, nodeID);
     }
 }
 

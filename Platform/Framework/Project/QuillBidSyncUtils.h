@@ -6,6 +6,9 @@
 
 #include <functional>
 
+/// Drops the noise that adding binary fractions leaves beyond the fifteenth digit.
+double withoutNoise(double sum);
+
 class QuillShareJobInfoUtils
 {
 public:
@@ -36,7 +39,8 @@ public:
     /// Returns the node on that way that lies directly under the root, or the root itself.
     static VelaRecord rollUpAmount(const VelaRecord& node, const QString& amountField, double amount);
 
-    /// Carries a unit's total into its node, the nodes above it and the bid's summary.
+    /// Carries a unit's total, and a settlement's contract amount, into its node, the nodes above it and the bid's
+    /// summary.
     static void syncJobAmountToBid(const VelaRecord& node, const VelaModel& unit);
 
     /// Writes the unit's cost indexes to the node's `CostList`.
@@ -52,6 +56,8 @@ public:
     /// Brings the unit's rows there in step with its present resources, but for those that `isLeftOut`.
     static void syncJobResourceToBid(const VelaModel& bid, const VelaModel& unit, int nodeID,
                                      const std::function<bool(const VelaRecord&)>& isLeftOut = {});
+    /// Removes the copies of the resources that the unit no longer has.
+    static void removeOrphanedCopies(const VelaModel& bid, const VelaModel& unit, int nodeID);
     /// Brings the copy of one resource in step, making it when it is missing.
     static void syncResourceToBid(const VelaModel& bid, const VelaRecord& resource, int nodeID);
     /// The bid's copy of a unit's resource; empty when it has none.

@@ -45,6 +45,8 @@ private:
     void warnOfStrayUnitFiles(IQuillBidDataProvider& provider, QString& error);
 };
 
+using JorvBidProjectReader = QuillBaseBidProjectReader; ///< the settlement product's
+
 /// The budget product's reader.
 class QuillBidProjectReader : public QuillBaseBidProjectReader
 {

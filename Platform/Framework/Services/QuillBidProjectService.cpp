@@ -87,9 +87,12 @@ void QuillBaseBidProjectService::syncQuillModelToBid(const QuillSyncJobResToBidP
 
 void QuillBaseBidProjectService::syncJobToBid(IQuillJobProjectService* job, const VelaRecord& node)
 {
-    m_commandLog.runUnlogged([&] {
-        syncQuillModelToBid({node, job->getProjModel()}, {}, {}, this, getBidResourceService());
-    });
+    runFollowingJob([&] { syncQuillModelToBid({node, job->getProjModel()}, {}, {}, this, getBidResourceService()); });
+}
+
+void QuillBaseBidProjectService::runFollowingJob(const std::function<void()>& edit)
+{
+    m_commandLog.runUnlogged(edit);
     m_provider->setDataChanged(true);
     getBidResourceService()->invalidate();
 }

@@ -105,6 +105,8 @@ protected:
     bool isEmptyUnitNode(const VelaRecord& node) const;
     /// Notes an open unit's node, and the nodes above it, in the project's index.
     void importPrjDataToIndex(IQuillJobService* job);
+    /// Runs an edit that follows from one of a unit, as no undo step.
+    void runFollowingJob(const std::function<void()>& edit);
     /// Ends an operation that changed the tree together with its files.
     void afterTreeChanged();
     /// Runs `fill`, which gives a new node its files; when that fails the node goes again.

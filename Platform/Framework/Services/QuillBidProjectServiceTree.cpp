@@ -3,6 +3,7 @@
 #include "QuillBidProjectService.h"
 
 #include "IQuillContextService.h"
+#include "JorvContractUtils.h"
 #include "QuillBidNodeUtils.h"
 #include "QuillBidSyncUtils.h"
 #include "QuillCommandScope.h"
@@ -265,6 +266,7 @@ void QuillBaseBidProjectService::takeOutOfTotals(const VelaRecord& node)
             top = QuillBidSyncUtils::rollUpAmount(node, field, 0);
     }
     syncSummaryRow(top);
+    JorvContractUtils::takeOutOfContract(node);
 }
 
 void QuillBaseBidProjectService::editIndex(const std::function<void(const VelaTable& nodes)>& edit)

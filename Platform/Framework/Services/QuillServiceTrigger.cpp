@@ -46,8 +46,13 @@ void QuillJobServiceTrigger::detachSyncTriggers()
     m_job->getAfterChangePlugins()->removeAll(this);
 }
 
-void QuillJobServiceTrigger::onAfterChange()
+void QuillJobServiceTrigger::syncToBid()
 {
     m_bid->syncJobToBid(m_job, m_job->getBidNodeRecord());
+}
+
+void QuillJobServiceTrigger::onAfterChange()
+{
+    syncToBid();
     m_container->getJobPreviewService()->doSavePreview();
 }

@@ -36,6 +36,8 @@ public:
     virtual void detachSyncTriggers();
 
 protected:
+    virtual void syncToBid();
+
     IQuillJobProjectService* const m_job;
 
 private:

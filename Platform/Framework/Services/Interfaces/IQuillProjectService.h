@@ -95,6 +95,7 @@ public:
 namespace QuillJobServiceMode {
 constexpr int Normal = 1;
 constexpr int ReplacingNorm = 11;
+constexpr int RepricingFromBid = 16; ///< the edit started at the bid's copy of a resource
 } // namespace QuillJobServiceMode
 
 class IQuillJobProjectService : public virtual IQuillProjectService

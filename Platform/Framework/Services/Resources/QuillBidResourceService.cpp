@@ -10,15 +10,6 @@
 
 namespace {
 
-void appendWithNewID(const VelaTable& table, const VelaRecord& source)
-{
-    const VelaRecord row = table.newRecord();
-    const int id = row.id();
-    row.assign(source);
-    row.setID(id);
-    table.append(row);
-}
-
 void sumResources(const VelaTable& sums, const VelaTable& copies)
 {
     for (const VelaRecord& copy : copies.records()) {
@@ -32,7 +23,7 @@ void sumResources(const VelaTable& sums, const VelaTable& copies)
             sums.appendFrom(VelaRecordList{copy});
             sum = sums.findByID(copy.id());
         }
-        appendWithNewID(sum.asTable(pfnResourceDetail), copy);
+        QuillVelaUtils::appendWithNewID(sum.asTable(pfnResourceDetail), copy);
     }
 }
 
@@ -41,7 +32,7 @@ void listConflicts(const VelaTable& conflicts, const VelaTable& sums)
 {
     for (const VelaRecord& sum : conflicts ? sums.records() : VelaRecordList()) {
         if (sums.findAll(pfnCode, sum.value(pfnCode)).count() > 1)
-            appendWithNewID(conflicts, sum);
+            QuillVelaUtils::appendWithNewID(conflicts, sum);
     }
 }
 
