@@ -3,7 +3,6 @@
 #include "IQuillUpdateService.h"
 #include "QuillVelaUtils.h"
 #include "TarnBidSyncUtils.h"
-#include "TarnDynamicCalcUtils.h"
 #include "TarnModelBuilder.h"
 #include "TarnProjectFolders.h"
 
@@ -70,9 +69,18 @@ void TarnBidReadSteps::upgradeSSEditData(const IQuillBidDataProvider& audit,
     QuillVelaUtils::saveModelToFile(service->getNewProjModel(), editor.getBidFile());
 }
 
-void TarnBidReadSteps::upgradeAuditData(IQuillBidDataProvider&, TarnProductType)
+void TarnBidReadSteps::upgradeAuditData(IQuillBidDataProvider& audit, TarnProductType product)
 {
-    TarnDynamicCalcUtils::setTransData(m_reader.getOldModel(), transData, m_reader.getFileName());
+    // Whatever its hashes say, a generation-4 project is a plain one by now.
+    if (!QuillFileExtUtils::isTarn4File(m_reader.getFileName()) &&
+        !m_reader.checkProjectNeedUpdate(audit.getWorkPath()))
+        return;
+    const std::unique_ptr<IQuillUpdateService> service =
+        createAuditUpdateService(audit, product, oldFileSet(), m_reader.getBidModel(), m_reader.getNewFuncDataModel());
+    if (service->updateBid())
+        audit.setDataChanged(true);
+    m_reader.setBidModel(service->getNewProjModel());
+    m_reader.setNewFuncDataModel(service->getNewFuncDataModel());
 }
 
 void TarnBidReadSteps::copyToTempDataProvider(const IQuillBidDataProvider& source)

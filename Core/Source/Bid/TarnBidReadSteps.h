@@ -38,7 +38,7 @@ public:
     void upgradeSSEditData(const IQuillBidDataProvider& audit,
                            const std::function<void(IQuillBidDataProvider&)>& prepare = {});
 
-    /// Carries the audit project that the reader has just read into the current audit templates.
+    /// Upgrades the audit project that the reader has just read, unless it is current, and gives the reader the result.
     void upgradeAuditData(IQuillBidDataProvider& audit, TarnProductType product);
 
     /// Keeps a copy of the project's model files as they are now, in place of an earlier one.

@@ -3,6 +3,7 @@
 #include "QuillDebugLogUtils.h"
 #include "QuillException.h"
 #include "TarnBidContrastRead.h"
+#include "TarnDynamicCalcUtils.h"
 #include "TarnOldBidChecks.h"
 #include "TarnUtils.h"
 #include "TarnYSBidDataProvider.h"
@@ -85,6 +86,7 @@ void TarnYSBidProjectReader::convertOldAudit(const TarnBidReadRequest& request)
 
 void TarnYSBidProjectReader::upgradeAuditData(IQuillBidDataProvider& provider)
 {
+    TarnDynamicCalcUtils::setTransData(m_oldModel, m_steps.transData, getFileName());
     m_steps.upgradeAuditData(provider, getProductType());
 }
 

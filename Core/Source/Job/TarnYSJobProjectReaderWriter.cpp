@@ -174,6 +174,12 @@ void TarnYSJobProjectReader::upgradeSSEditData()
 void TarnYSJobProjectReader::upgradeAuditData()
 {
     TarnDynamicCalcUtils::setTransData(m_oldModel, m_common.transData, getFileName());
+    const std::unique_ptr<IQuillUpdateService> service =
+        m_common.createAuditUpdateService(*m_provider, m_product, nullptr, m_jobModel, m_funcDataModel);
+    if (QString message; service->updateJob(QuillUpdateKind::Unit, nullptr, message))
+        m_provider->setDataChanged(true);
+    m_jobModel = service->getNewProjModel();
+    m_funcDataModel = service->getNewFuncDataModel();
 }
 
 void TarnYSJobProjectReader::fixSummaryBaseAmount(VelaModel model)

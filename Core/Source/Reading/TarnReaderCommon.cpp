@@ -3,6 +3,7 @@
 #include "QuillException.h"
 #include "QuillInstallPathUtils.h"
 #include "TarnAuditPairCheck.h"
+#include "TarnUpdateServiceMgr.h"
 
 namespace {
 
@@ -83,6 +84,30 @@ void TarnReaderCommon::openAudit(bool upgrade, const std::function<void()>& read
         upgradeAuditData();
     }
     step(TarnReadSteps::Done);
+}
+
+std::unique_ptr<IQuillUpdateService> TarnReaderCommon::createAuditUpdateService(IQuillDataProvider& provider,
+                                                                                TarnProductType product,
+                                                                                IQuillBidDataProvider* oldFileSet,
+                                                                                const VelaModel& model,
+                                                                                const VelaModel& funcData)
+{
+    // The conversion would look for the submitted side under its old names, and find none.
+    if (QuillFileExtUtils::isTarn4File(m_reader.getFileName()) &&
+        businessTable(m_reader.getOldModel(), ptnSummary).hasField(pfn_SS_Amount))
+        throw QuillException(m_reader.getFileName() + QStringLiteral(": holds an audit of a later generation"));
+
+    const NimbPluginFacades* facades = m_reader.getPluginFacades();
+    TarnUpdateServiceMgr manager(m_reader.getContextService(), auditPluginFacades(facades), &provider, product,
+                                 m_reader.getFileName(), m_reader.getOldModel(), transData,
+                                 plainPluginFacades(facades));
+    manager.setOldFileSet(oldFileSet);
+    std::unique_ptr<IQuillUpdateService> service(manager.getUpdateService());
+    service->setOldProjModel(model);
+    service->setOldFuncDataModel(funcData);
+    service->setPopupProgressForm(progress.form());
+    service->setUpdateErrMsgs(&messages);
+    return service;
 }
 
 QString TarnReaderCommon::joinedMessages() const

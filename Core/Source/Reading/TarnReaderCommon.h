@@ -31,6 +31,12 @@ public:
     void openAudit(bool upgrade, const std::function<void()>& read, const std::function<void()>& upgradeEditorCopy,
                    const std::function<void()>& upgradeAuditData);
 
+    /// The service for the audit data of the file just read, which has the given models and reports to this reader.
+    /// `oldFileSet` is null for a stand-alone unit.
+    std::unique_ptr<IQuillUpdateService> createAuditUpdateService(IQuillDataProvider& provider, TarnProductType product,
+                                                                  IQuillBidDataProvider* oldFileSet,
+                                                                  const VelaModel& model, const VelaModel& funcData);
+
     QString joinedMessages() const;
 
     TarnReadProgress progress;

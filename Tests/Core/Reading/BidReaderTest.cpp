@@ -224,8 +224,9 @@ TEST_F(BidReader, AStaleAuditKeepsItsOldModelApartAndShowsTheUpgradesSteps)
     read(packed(projectOf({oneItemUnit(5)}), "a.tarn5"));
     EXPECT_TRUE(reader().getOldModel());
     EXPECT_NE(reader().getOldModel(), reader().getBidModel());
+    // The upgrade's threads end the form themselves, so there is no last step.
     EXPECT_STEPS("30 处理完成，开始处理送审编辑数据", "35 处理送审编辑数据", "60 处理送审完成，开始处理审核数据",
-                 "100 审核完成", "hide");
+                 "hide");
 }
 
 TEST_F(BidReader, OnlyAnOldAuditHasItsRetiredBaseAmountsReplacedAndCannotBeRefusedByPlainPlugIns)

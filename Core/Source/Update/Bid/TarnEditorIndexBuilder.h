@@ -1,0 +1,26 @@
+#pragma once
+
+#include "IQuillDataProvider.h"
+
+/// Gives the editor copy of a converted bid the index model that generation 4 did not have: the installed index tables,
+/// and the submitted tree without what lies outside the contract.
+class TarnEditorIndexBuilder
+{
+public:
+    /// `editorFolder` ends with a separator.
+    TarnEditorIndexBuilder(QString editorFolder, const IQuillContextService& context);
+
+    /// Starts from the initialised index provider of `editor`. An index folder that is there already is left as it is,
+    /// so a failure leaves none behind.
+    void initIndexBidNodeTbl(IQuillBidDataProvider& editor) const;
+
+private:
+    VelaModel loadIndexTemplateModel() const;
+    static void copyTplModelToIndexModel(const VelaModel& indexTemplate, const VelaModel& index);
+    void copyBidNodes(const VelaModel& index) const;
+
+    QString getEditorIndexPath() const { return m_editorFolder + CIndexFolderName + u'/'; }
+
+    const QString m_editorFolder;
+    const IQuillContextService& m_context;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "TarnBaseUpdateService.h"
+#include "TarnJobUpdateService.h"
+
+/// Upgrades a bid of generation 5 or 6: the bid model, then its editor unit, then, on worker threads, the editor units
+/// of its buildings and its units. After a failure the working folder may hold some upgraded files, but the stored
+/// hashes there are the old ones.
+class TarnNewBidUpdateService : public TarnBaseUpdateService
+{
+public:
+    TarnNewBidUpdateService(TarnUpdateInputs inputs, IQuillBidDataProvider* provider,
+                            IQuillBidDataProvider* oldFileSet);
+    ~TarnNewBidUpdateService() override { unloadPlugins(); }
+
+    NimbVector<ITarnSyncToBidPlugin*>* getSyncToBidPlugins() override { return &m_syncToBid; }
+
+    bool updateBid() override;
+
+    // Each says whether it changed anything.
+    virtual bool updateBidModel();
+    /// The function data of these generations needs nothing.
+    virtual bool updateFuncData() { return false; }
+    virtual bool updateBidEditor();
+    virtual bool updateBuildingEditors();
+    virtual bool updateAllJobs();
+    /// Both upgrade the file of a node and carry the result into the bid; a node without a file is skipped. They never
+    /// clear `changed`. The mutex guards it, the bid model and the bid's provider.
+    virtual void updateNodeFile(const VelaRecord& node, bool& changed);
+    virtual void updateNodeFileInThread(const VelaRecord& node, QMutex* mutex, bool& changed,
+                                        IQuillProgressForm* progressForm);
+
+    IQuillBidDataProvider* provider() const { return m_provider; }
+    IQuillBidDataProvider* oldFileSet() const { return m_oldFileSet; }
+
+    /// True unless `oldBid` is an audit that was made from the template installed now.
+    bool checkNeedUpdate(const VelaModel& oldBid) const;
+    void storeBidHash() const;
+
+protected:
+    /// Null for a node that has no file.
+    std::unique_ptr<IQuillJobDataProvider> openNodeFile(const VelaRecord& node, QMutex* mutex) const;
+    /// Those of the bid, but for the reference model, which is loaded from that file of the old-file set.
+    TarnUpdateInputs inputsOfUnit(const QString& referenceFileName) const;
+    /// Runs a unit's service, and returns the unit as it stands in its file then.
+    VelaModel runJobService(TarnJobUpdateService& service, QuillUpdateKind kind, QMutex* mutex, bool& changed) const;
+    void saveBid() const;
+
+    IQuillBidDataProvider* const m_provider;
+    IQuillBidDataProvider* const m_oldFileSet;
+
+private:
+    bool updateModels();
+    /// Empty for a node that has no file.
+    VelaModel upgradeUnit(const VelaRecord& node, QMutex* mutex, bool& changed, IQuillProgressForm* progressForm) const;
+    QString currentBidHash() const;
+
+    const ITarnClassificationConfig* m_config = nullptr;
+    NimbVector<ITarnSyncToBidPlugin*> m_syncToBid;
+};
+
+/// Empty for a model without one.
+VelaRecord getRootBidNode(const VelaModel& bid);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "TarnJobUpdateService.h"
+#include "TarnUpdateModelHandler.h"
+
+/// Upgrades a unit of generation 5 or 6.
+class TarnNewJobUpdateService : public TarnJobUpdateService
+{
+public:
+    using TarnJobUpdateService::TarnJobUpdateService;
+
+    bool updateJob(QuillUpdateKind kind, QMutex* mutex, QString& message) override;
+};
+
+/// Rebuilds a unit whose template has changed, and fills what the template has gained from the unit's editor copy.
+class TarnUpdateNewJobModelHandler : public TarnUpdateModelHandler
+{
+public:
+    /// The mutex and the form may be null.
+    TarnUpdateNewJobModelHandler(QMutex* mutex, IQuillProgressForm* progressForm, TarnNewJobUpdateService* service);
+
+    void prepare() override;
+    bool isUpToDate() override;
+    bool updateModel() override;
+    void beforeUpdate() override;
+    void afterUpdate() override;
+
+private:
+    void updateEditorJobModel();
+
+    QMutex* const m_mutex;
+    TarnNewJobUpdateService& m_unit;
+};
