@@ -7,6 +7,7 @@
 #include <QJsonArray>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 namespace {
 
@@ -41,6 +42,8 @@ QString auditFile(IQuillServiceFacade& facade, int items)
 /// The time of one command that deletes every tenth row of a table, with the restore and the sync into the bid.
 double secondsToDeleteATenth(IQuillServiceFacade& facade, const QString& file, const QString& tableName)
 {
+    // Else the small unit would work in pages that the large one has left, and only the large one would pay for new.
+    malloc_trim(0);
     const OpenAudit audit(facade, file);
     ITarnJobProjectService& unit = audit.unit(kUnitNode);
     const VelaTable table = businessTable(unit.getProjModel(), tableName);
