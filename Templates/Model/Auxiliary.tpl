@@ -4,6 +4,9 @@ model FuncData
     database BusinessDB
     table BidNode
         use Node
+        # They decide which reports a unit gets.
+        int EstiType
+        [settlement] int JS_HTType
         text ReportAttributes ReportIDs ReportFolderIDs ReportMacroIDs
     use Reports
     # How the user last left the editor's windows.

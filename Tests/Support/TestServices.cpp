@@ -138,7 +138,9 @@ QStringList submittedSideOf(const VelaModel& model)
         const VelaTable business = businessTable(model, table.fullName());
         for (const VelaRecord& row : table.records()) {
             if (!business || hasSubmittedSide(business.findByID(row.asInteger(business.schema().primaryKey()))))
-                auditRows << "audit " + valuesOf(row, [](const QString& field) { return field != pfnGUID; });
+                auditRows << "audit " + valuesOf(row, [](const QString& field) {
+                                 return field != pfnGUID && !field.startsWith(c_sHTPrefix);
+                             });
         }
     }
     auditRows.sort();

@@ -36,7 +36,7 @@ private:
 QStringList rowsOf(const VelaTable& table, const QStringList& fields);
 
 /// Every twin of the business rows that have a submitted side, with their IDs and in their order, and every value of
-/// their audit rows: what no deletion may change.
+/// their audit rows but the contract values: what no deletion may change.
 QStringList submittedSideOf(const VelaModel& model);
 
 /// Approved and submitted, in cents.

@@ -61,13 +61,8 @@ void TarnJSBidProjectReader::openAudit(const TarnBidReadRequest& request)
 {
     m_steps.openAudit(
         request.flags.upgrade, [&] { m_steps.readAudit(request); },
-        [&] { m_steps.upgradeSSEditData(**request.provider); }, [&] { upgradeAuditData(**request.provider); });
-}
-
-void TarnJSBidProjectReader::upgradeAuditData(IQuillBidDataProvider& provider)
-{
-    if (checkProjectNeedUpdate(provider.getWorkPath()))
-        m_steps.upgradeAuditData(provider, getProductType());
+        [&] { m_steps.upgradeSSEditData(**request.provider); },
+        [&] { m_steps.upgradeAuditData(**request.provider, getProductType()); });
 }
 
 void TarnJSBidProjectReader::readContrast(const QString& submittedPath, const QString& approvedPath,

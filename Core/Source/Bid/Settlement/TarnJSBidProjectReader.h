@@ -23,5 +23,4 @@ protected:
 private:
     void generateAudit(const TarnBidReadRequest& request);
     void openAudit(const TarnBidReadRequest& request);
-    void upgradeAuditData(IQuillBidDataProvider& provider);
 };
