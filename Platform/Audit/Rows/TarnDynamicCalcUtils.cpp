@@ -120,8 +120,12 @@ void TarnDynamicCalcUtils::dealDynamicCalcTarn4toTarn5(const VelaModel& oldModel
         // Generation 4 held a rate still by storing it a second time.
         if (valueIfPresent(old, pfn_Rate).isValid())
             setIfPresent(item, pfnDynamicCalc, false);
-        if (!hasApprovedPrefixValues(item))
-            copySDPrefixFromSDRecord(item, old);
+        // What the old file has of the approved file's values stands; only the rest is derived.
+        copySDPrefixFromSDRecord(item, old);
+        for (const QString& field : kApprovedPrefixFields) {
+            if (const QVariant kept = valueIfPresent(old, field); kept.isValid())
+                setIfPresent(item, field, kept);
+        }
     });
 }
 

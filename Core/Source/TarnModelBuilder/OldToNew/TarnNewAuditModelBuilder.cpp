@@ -5,13 +5,23 @@
 #include "TarnAuditRowCopy.h"
 #include "TarnAuditingDBUtils.h"
 #include "TarnDynamicCalcUtils.h"
+#include "TarnNewUpdateUtils.h"
 #include "TarnUtils.h"
 
 namespace {
 
-const QStringList kAuditFields{
-    pfnAuditingDeltaRemark, pfnBQResAuditingDeltaRemark, pfnMeasureResAuditingDeltaRemark, pfnIsRealDel, pfnSymbol,
-    pfnDynamicCalc};
+/// The copy of the approved side may have come through a plain template, which has none of these.
+const QStringList kAuditFields{pfnAuditingDeltaRemark,
+                               pfnBQResAuditingDeltaRemark,
+                               pfnMeasureResAuditingDeltaRemark,
+                               pfnIsRealDel,
+                               pfnSymbol,
+                               pfnDynamicCalc,
+                               pfnOriginalResID,
+                               pfnSHLevel,
+                               pfnAuditingProcess,
+                               pfnTransText,
+                               pfnIsUpdateFromTarn4};
 
 } // namespace
 
@@ -21,6 +31,7 @@ void TarnNewAuditModelBuilder::copyModelData(const VelaModel& oldModel, const Ve
     m_copySDFields = m_generation4 || !TarnDynamicCalcUtils::isNeedCopySDInfo(oldModel);
     copyBusinessDB(oldModel.find(dbnBusinessDB), newModel.find(dbnBusinessDB));
     copyAuditingDB(oldModel.find(dbnAuditingDB), newModel.find(dbnAuditingDB));
+    TarnUtils::setOptionTblValue(newModel);
     // Last, so that the placeholder resource's audit row cannot take the ID of an old one.
     if (m_generation4)
         completeGeneration4(oldModel, newModel);
@@ -48,6 +59,7 @@ void TarnNewAuditModelBuilder::completeGeneration4(const VelaModel& oldModel, co
 {
     const VelaDatabase business = newModel.find(dbnBusinessDB);
     TarnUtils::addSSCostViewInfo(oldModel, newModel, c_sSHPrefix + ptnGrossRateTempletDict);
+    TarnNewUpdateUtils::dealAnalyseReport(oldModel, newModel);
     if (!business.findTable(ptnBidNode))
         TarnResourceUtils::findEmptyRecord(business);
     TarnUtils::assignBidderCostViewInfo(business.findTable(ptnBidderCostView));

@@ -1,6 +1,7 @@
 #include "HandlerFixture.h"
 #include "IQuillUpdateService.h"
 #include "QuillBidSyncUtils.h"
+#include "QuillVelaUtils.h"
 #include "TarnOldModelUpdateHandler.h"
 #include "TarnOldModelUpdateIsRealDelHandler.h"
 #include "VelaScopes.h"
@@ -38,7 +39,9 @@ protected:
 
     void build()
     {
-        VelaModel source = old.clone();
+        // As a reader does, which brings the approved side into the plain template first.
+        VelaModel source = plainModel(businessTable(old, ptnFBFXBQItem) ? identBQEsti : identNormEsti);
+        QuillVelaUtils::copyModelTables(old, source);
         model = execJobTarn4OldModelToNewModelBuilder(&context, source, old, TarnProductType::Budget, {},
                                                       kDefaultTransData, nullptr, {});
     }
@@ -100,6 +103,18 @@ TEST_F(OldUnit, KeepsBothTotalsAndTheItemsStillAddUpToThem)
     }
 }
 
+TEST_F(OldUnit, ConvertsStraightFromTheOldModelToo)
+{
+    load(civil);
+    VelaModel source = old.clone();
+    model = execJobTarn4OldModelToNewModelBuilder(&context, source, old, TarnProductType::Budget, {}, kDefaultTransData,
+                                                  nullptr, {});
+    finish();
+
+    expectAuditRows({{ptnOtherItem, 1, pfnBaseAmountExpr, "8000 + 2000"}});
+    EXPECT_EQ(auditingTable(model, ptnFBFXLMMDetail).recordCount(), table(ptnFBFXLMMDetail).recordCount());
+}
+
 TEST_F(OldUnit, SetsItsOptionsAndReportsProgress)
 {
     load(civil);
@@ -110,6 +125,7 @@ TEST_F(OldUnit, SetsItsOptionsAndReportsProgress)
     EXPECT_FALSE(options.asBoolean(pfnIsUpdateBQOrMeause));
     EXPECT_TRUE(options.asBoolean(pfnIsUpdateFromTarn4));
     EXPECT_EQ(options.value(pfnAuditingProjType), kComparedAudit);
+    EXPECT_EQ(options.value(pfnSHLevel), 2);
     EXPECT_EQ(options.value("_SS_ProjectName"), "土建工程(送审)");
     EXPECT_EQ(options.value(pfn_SS_InputVATFactor), 0.9);
     EXPECT_THAT(progress.percentages, ElementsAre(20, 30, 40, 45, 50, 55, 60, 65, 75, 85, 90));
@@ -210,6 +226,7 @@ TEST_F(OldUnit, GivesMeasureItemsTheirSubmittedStyleAndFormula)
                 {ptnCSXMMeasureItem, 2, pfn_SS_IsQuantifiableBill, true},
                 {ptnCSXMMeasureItem, 2, pfn_SS_Code, "011702002001"},
                 {ptnCSXMMeasureItem, 3, pfn_SD_OrgRate, 2400},
+                {ptnCSXMMeasureItem, 3, pfn_SD_OrgAmount, 2000},
                 {ptnCSXMNormItem, 1, "_SS_NormBudgetRate", 45}});
     expectAuditRows({{ptnCSXMMeasureItem, 1, pfnBaseAmountExpr, "FBFXHJ"},
                      {ptnCSXMMeasureItem, 1, pfnCostRatio, 3},
@@ -334,6 +351,7 @@ TEST_F(OldUnit, MovesItsDescriptiveData)
     convert();
 
     expectRows({{ptnAuditingProcessInfo, 1, pfnAuditingTime, "2016-05-12"},
+                {ptnAnalyseReport, 1, pfnDescription, "审核分析"},
                 {ptnProjectAttr, 1, pfnCode, CFloorAreaID},
                 {ptnProjectAttr, 1, pfn_SS_Content, "3350"},
                 {ptnProjectAttr, 3, pfn_SS_ProjectAttrID, 13},
