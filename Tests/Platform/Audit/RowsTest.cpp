@@ -126,4 +126,32 @@ TEST(DynamicCalc, RemembersTheApprovedFileAndItsLocks)
     EXPECT_TRUE(businessTable(unit, ptnCSXMFormulaEstiItem).record(0).isNull(pfnBaseAmount));
 }
 
+TEST(DynamicCalc, AUnitTakesTheStageOfItsBid)
+{
+    const VelaModel bid = auditModel(identBidFile, json(R"({"Option": [{"AuditingProcess": 2}],
+                                                           "AuditingProcessInfo": [{"Auditor": "王"}]})"));
+    const VelaModel unit = auditModel(identBQEsti, json(R"({"Option": [{"SHLevel": 3}]})"));
+    EXPECT_FALSE(TarnDynamicCalcUtils::isYarvProAndJSAuditingProcess(unit));
+
+    TarnDynamicCalcUtils::changeAuditingProcess(bid, unit);
+    TarnDynamicCalcUtils::syncAuditingProcessBidToJob(bid, unit);
+    EXPECT_TRUE(TarnDynamicCalcUtils::isYarvProAndJSAuditingProcess(unit));
+    EXPECT_EQ(optionsOf(unit).asInteger(pfnSHLevel), 3);
+    EXPECT_EQ(businessTable(unit, ptnAuditingProcessInfo).record(0).asString(pfnAuditor), "王");
+}
+
+TEST(DynamicCalc, ARateThatGeneration4HeldStillStaysSo)
+{
+    const VelaModel old =
+        auditModel(identBQEsti, json(R"({"CSXMMeasureItem": [{"_Rate": 5}, {"Rate": 6}]})"), QuillModule::Budget, 4);
+    const VelaModel unit =
+        auditModel(identBQEsti, json(R"({"CSXMMeasureItem": [{"DynamicCalc": true}, {"DynamicCalc": true}]})"));
+    TarnDynamicCalcUtils::dealDynamicCalcTarn4toTarn5(old, unit);
+
+    const VelaTable items = businessTable(unit, ptnCSXMMeasureItem);
+    EXPECT_FALSE(items.record(0).asBoolean(pfnDynamicCalc));
+    EXPECT_TRUE(items.record(1).asBoolean(pfnDynamicCalc));
+    EXPECT_EQ(items.record(1).asFloat(pfn_SD_OrgRate), 6);
+}
+
 } // namespace
