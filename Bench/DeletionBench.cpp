@@ -4,7 +4,6 @@
 #include "TestServices.h"
 
 #include <QElapsedTimer>
-#include <QJsonArray>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -17,26 +16,9 @@ constexpr int kResources = 500;
 constexpr int kRounds = 5;
 constexpr int kUnitNode = 2;
 
-/// An audit project with one unit, each of whose bill items has a norm item with two material details.
 QString auditFile(IQuillServiceFacade& facade, int items)
 {
-    QJsonObject tables = billPair(items).submitted;
-    QJsonArray norms;
-    QJsonArray details;
-    QJsonArray resources;
-    for (const auto& item : tables[ptnFBFXBQItem].toArray()) {
-        const int id = norms.size() + 1;
-        norms.append(QJsonObject{{pfnNormItemID, id}, {pfnBQItemID, item.toObject()[pfnBQItemID]}, {pfnCode, "A1-1"}});
-        for (const int resource : {id % kResources, (id + 1) % kResources})
-            details.append(
-                QJsonObject{{pfnLMMDetailID, details.size() + 1}, {pfnNormItemID, id}, {pfnResID, resource + 1}});
-    }
-    for (int id = 1; id <= kResources; ++id)
-        resources.append(QJsonObject{{pfnResID, id}, {pfnCode, QString("R%1").arg(id)}});
-    tables[ptnFBFXNormItem] = norms;
-    tables[ptnFBFXLMMDetail] = details;
-    tables[ptnResource] = resources;
-    return OpenAudit(facade, packed(projectOf({unitOf(tables)}), "plain.quill6")).saved();
+    return OpenAudit(facade, packed(projectOf({unitOf(pricedBill(items, kResources))}), "plain.quill6")).saved();
 }
 
 /// The time of one command that deletes every tenth row of a table, with the restore and the sync into the bid.

@@ -27,6 +27,10 @@ const Scenario kScenarios[] = {
      []() -> QStringList {
          return {"delete", madeByHost(compareSamples()), "--unit", "2", "--table", "FBFXBQItem", "--id", "2"};
      }},
+    {"upgrade",
+     []() -> QStringList {
+         return {"upgrade", packed(sample("generation4-unit"), "old.tarn4")};
+     }},
 };
 
 /// Runs a command over an existing output again and again, with the fault one call later each time.

@@ -313,6 +313,27 @@ TestPair billPair(int items, BillChanges changes, unsigned seed)
             billOf(approved, titles, changes == BillChanges::RenamedTitles ? "章" : "分部")};
 }
 
+QJsonObject pricedBill(int items, int resourceCount)
+{
+    QJsonObject tables = billPair(items).submitted;
+    QJsonArray norms;
+    QJsonArray details;
+    QJsonArray resources;
+    for (const auto& item : tables[ptnFBFXBQItem].toArray()) {
+        const int id = norms.size() + 1;
+        norms.append(QJsonObject{{pfnNormItemID, id}, {pfnBQItemID, item.toObject()[pfnBQItemID]}, {pfnCode, "A1-1"}});
+        for (const int resource : {id % resourceCount, (id + 1) % resourceCount})
+            details.append(
+                QJsonObject{{pfnLMMDetailID, details.size() + 1}, {pfnNormItemID, id}, {pfnResID, resource + 1}});
+    }
+    for (int id = 1; id <= resourceCount; ++id)
+        resources.append(QJsonObject{{pfnResID, id}, {pfnCode, QString("R%1").arg(id)}});
+    tables[ptnFBFXNormItem] = norms;
+    tables[ptnFBFXLMMDetail] = details;
+    tables[ptnResource] = resources;
+    return tables;
+}
+
 QJsonObject unitOf(const QJsonObject& tables)
 {
     return {{dbnBusinessDB, tables}};

@@ -30,6 +30,9 @@ enum class BillChanges {
 /// The business tables of two units of `items` bill items each, in titles of 50.
 TestPair billPair(int items, BillChanges changes = BillChanges::Usual, unsigned seed = 1);
 
+/// The business tables of a unit each of whose bill items has a norm item with two material details.
+QJsonObject pricedBill(int items, int resourceCount);
+
 /// The description of a unit that has these business tables.
 QJsonObject unitOf(const QJsonObject& tables);
 

@@ -123,12 +123,15 @@ void TarnJobModelBuilder::copyBothSides(const VelaModel& model, VelaModel& sourc
     }
 }
 
+bool TarnJobModelBuilder::isWithinContract(const VelaModel&) const
+{
+    return m_node.hasField(pfnJS_HTType) && m_node.asInteger(pfnJS_HTType) == kWithinContract;
+}
+
 QString TarnJobModelBuilder::getTemplateIdent(const VelaModel& source) const
 {
-    if (m_product == TarnProductType::Settlement) {
-        const bool within = m_node.hasField(pfnJS_HTType) && m_node.asInteger(pfnJS_HTType) == kWithinContract;
-        return within ? identHTNBQEsti : identHTWBQEsti;
-    }
+    if (m_product == TarnProductType::Settlement)
+        return isWithinContract(source) ? identHTNBQEsti : identHTWBQEsti;
     return QuillShareJobInfoUtils::getTemplateIdent(source);
 }
 

@@ -34,6 +34,8 @@ public:
 protected:
     virtual void afterCopySDData(const VelaModel& model);
     virtual void copySSData(const VelaModel& model, VelaModel& source);
+    /// Of a settlement unit; one without a node is outside the contract.
+    virtual bool isWithinContract(const VelaModel& source) const;
 
     ITarnContextService* getTarnContextService() const;
 

@@ -2,6 +2,7 @@
 
 #include "IQuillDataProvider.h"
 #include "QuillVelaUtils.h"
+#include "TarnAuditingDBUtils.h"
 #include "TarnBidUpdateHandler.h"
 #include "TarnDynamicCalcUtils.h"
 #include "TarnNewAuditModelBuilder.h"
@@ -87,6 +88,12 @@ void TarnJobOldModelToNewModelBuilder::copySSData(const VelaModel& model, VelaMo
     if (TarnDynamicCalcUtils::isNeedCopySDInfo(m_oldModel))
         TarnDynamicCalcUtils::copySDPrefixFromSDModel(model, source);
     source = {};
+}
+
+bool TarnJobOldModelToNewModelBuilder::isWithinContract(const VelaModel& source) const
+{
+    return m_node ? TarnJobModelBuilder::isWithinContract(source)
+                  : TarnAuditingDBHTUtils::getjobJSHTType(source) == kWithinContract;
 }
 
 void TarnJobOldModelToNewModelBuilder::copyWholeTables(const VelaModel& oldModel, const VelaModel& newModel)

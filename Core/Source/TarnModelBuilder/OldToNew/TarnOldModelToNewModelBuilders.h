@@ -43,6 +43,8 @@ public:
 protected:
     void afterCopySDData(const VelaModel& model) override;
     void copySSData(const VelaModel& model, VelaModel& source) override;
+    /// A unit that was exported from its bid has no node any more, and must stay what it was.
+    bool isWithinContract(const VelaModel& source) const override;
 
     VelaModel m_oldModel;
 

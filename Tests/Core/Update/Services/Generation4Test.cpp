@@ -27,7 +27,9 @@ protected:
     /// no editor bid.
     static QString oldBidLinkedTo(const QList<QJsonValue>& links)
     {
-        QJsonArray nodes = json(R"({"n": [{"BidNodeID": 0, "NodeType": 0}, {"BidNodeID": 1, "PID": 0, "NodeType": 1}]})")["n"].toArray();
+        QJsonArray nodes =
+            json(R"({"n": [{"BidNodeID": 0, "NodeType": 0}, {"BidNodeID": 1, "PID": 0, "NodeType": 1}]})")["n"]
+                .toArray();
         QJsonObject units;
         for (const QJsonValue& link : links) {
             const int id = nodes.size();
@@ -37,8 +39,9 @@ protected:
             nodes.append(node);
             units[QString::number(id)] = oneItemUnit(id);
         }
-        return packed({{"bid", unitOf({{ptnBidNode, nodes}})}, {"units", units}, {"editor", QJsonObject{{"units", units}}}},
-                      "old.tarn4");
+        return packed(
+            {{"bid", unitOf({{ptnBidNode, nodes}})}, {"units", units}, {"editor", QJsonObject{{"units", units}}}},
+            "old.tarn4");
     }
 
     /// For each unit, "link:total of the file that the link names", or "-".
@@ -49,12 +52,16 @@ protected:
             const int link = unit.asInteger(pfn_SS_BidNodeID);
             lines << (unit.isNull(pfn_SS_BidNodeID)
                           ? "-"
-                          : QString("%1:%2").arg(link).arg(totalsOf(stored(kEditorModels + CQuillFileName.arg(link))).first / 100));
+                          : QString("%1:%2").arg(link).arg(
+                                totalsOf(stored(kEditorModels + CQuillFileName.arg(link))).first / 100));
         }
         return lines;
     }
 
-    QStringList editorUnitFiles() const { return filesBelow(provider().getVelaFilesPath() + kEditorModels).filter("_"); }
+    QStringList editorUnitFiles() const
+    {
+        return filesBelow(provider().getVelaFilesPath() + kEditorModels).filter("_");
+    }
     QString oldEditorFolder() const { return provider().getWorkPath() + "EditorSHFile/"; }
 };
 
@@ -65,7 +72,9 @@ TEST_F(Generation4, ABidKeepsItsTotalsAndItsMarksWithAndWithoutAnEditorFolder)
         const QString upgraded = upgrade(oldFile("generation4", withEditor));
         const Totals whole(12508400, 15832000);
         EXPECT_EQ(totalsOf(node(0)), whole);
-        EXPECT_EQ(totalsOf(businessTable(stored(CBidFile), ptnSummary).locate(pfnSummaryItemType, SummaryItemType::Total)), whole);
+        EXPECT_EQ(
+            totalsOf(businessTable(stored(CBidFile), ptnSummary).locate(pfnSummaryItemType, SummaryItemType::Total)),
+            whole);
         for (const int id : {2, 3, 4, 5, 8, 9, 12})
             EXPECT_EQ(totalsOf(unit(id)), totalsOf(node(id))) << id;
         EXPECT_EQ(totalsOf(node(2)), Totals(6528400, 9240000));
@@ -112,7 +121,8 @@ TEST_F(Generation4, TheEditorCopyGetsTheLinkedTreeAndAnIndexOfIt)
     const QStringList tree{"0||124260", "1|0|124260", "2|1|24500", "3|1|92400", "4|1|7360", "7|0|"};
     const VelaTable index = stored("EditorSHFile/Index/Quill5IndexModel.VELA").database(0).findTable(ptnBidNode);
     EXPECT_EQ(rowsOf(index, {"BidNodeID", "PID", "Amount"}), tree);
-    EXPECT_EQ(businessTable(stored(kEditorModels + CBidFile), ptnBidNode).findByID(2).asString(pfnNormDBSeriesID), "JZ2016");
+    EXPECT_EQ(businessTable(stored(kEditorModels + CBidFile), ptnBidNode).findByID(2).asString(pfnNormDBSeriesID),
+              "JZ2016");
 
     // However the threads ended.
     const QStringList owners = rowsOf(businessTable(model, ptnResource), {"BidNodeID"});
@@ -239,7 +249,8 @@ TEST_F(Generation4, ALaterAuditUnderTheOldExtensionIsRefusedRatherThanStripped)
     for (const char* name : {"generation4", "generation4-unit"}) {
         const QString misnamed = makeWorkingFolder() + "misnamed.tarn4";
         copyFile(upgrade(oldFile(name)), misnamed, true);
-        EXPECT_THAT(failedUpgrade(misnamed).toStdString(), HasSubstr("misnamed.tarn4: holds an audit of a later generation"));
+        EXPECT_THAT(failedUpgrade(misnamed).toStdString(),
+                    HasSubstr("misnamed.tarn4: holds an audit of a later generation"));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "TarnUpdateServiceMgr.h"
+#include "TestHost.h"
 #include "TestPairs.h"
 #include "UpgradeFixture.h"
 #include "VelaScopes.h"
@@ -96,7 +97,10 @@ protected:
         return OpenAudit(facade, packed(projectOf(units), "plain.quill6")).saved();
     }
 
-    QString staleUnit() { return altered(OpenAudit(facade, packed(standAlone(oneItemUnit(5)), "a.quill6")).saved(), makeOlder); }
+    QString staleUnit()
+    {
+        return altered(OpenAudit(facade, packed(standAlone(oneItemUnit(5)), "a.quill6")).saved(), makeOlder);
+    }
 
     TestMessageBox messageBox{true};
 };
@@ -124,11 +128,61 @@ TEST_F(StaleProject, ComesOutAsIfMadeUnderTheCurrentTemplatesAndIsNotRebuiltAgai
     }
 }
 
+TEST(StaleProjectOfAnotherModule, ComesOutAsItWas)
+{
+    const auto audit = [](const QString& module, const QString& samples, const QString& extension) {
+        return madeByHost({"compare", "--yes", "--module", module,
+                           packed(sample(samples + "-submitted"), "a." + extension),
+                           packed(sample(samples + "-approved"), "b." + extension)});
+    };
+    const QString settlement = audit("JS", "settlement", "jorv6");
+    const std::pair<QString, QString> audits[] = {
+        {"JS", settlement},
+        {"JS", madeByHost({"export-unit", "--module", "JS", settlement, "--unit", "2"})}, // within the contract
+        {"BE", audit("BE", "estimate", "pexo6")}};
+    for (const auto& [module, file] : audits) {
+        const QString current = altered(file, addRemarks);
+        EXPECT_THAT(differences(current, madeByHost({"upgrade", "--module", module, altered(current, makeOlder)})),
+                    IsEmpty());
+    }
+}
+
+TEST(StaleProjectOfAnotherModule, GetsTheContractValuesThatAnEarlySettlementBidLacked)
+{
+    const QString audit = madeByHost({"generate", "--module", "JS", packed(projectOf({oneItemUnit(5)}), "a.jorv6")});
+    const auto contractRatesAfter = [&](bool early) {
+        const QString older = altered(audit, [&](const QString& folder) {
+            outdateHashes(folder);
+            editModelFile(folder + "VelaFiles/Bid.VELA", [&](const VelaModel& bid) {
+                QuillDescription::fillModel(bid, json(R"({"BusinessDB": {"BidDLF": [{"_SS_JS_ContractRate": 7}]}})"));
+                const VelaTable details =
+                    businessTable(bid, ptnBidNode).findByID(1).asTable("BuildingProvisionalAmountDetail");
+                const VelaRecord detail = details.newRecord();
+                detail.setAsFloat("_SS_JS_ContractRate", 8);
+                details.append(detail);
+                bid.setMode(VelaMode::Schema);
+                if (early)
+                    auditingTable(bid, ptnBuildingProvisionalAmountDetail).schema().removeField(pfnHT_JS_ContractRate);
+            });
+        });
+        const VelaModel bid =
+            VelaModelFile::load(unpacked(madeByHost({"upgrade", "--module", "JS", older})) + "VelaFiles/Bid.VELA");
+        return rowsOf(auditingTable(bid, "BidDLF"), {pfnHT_JS_ContractRate}) +
+               rowsOf(auditingTable(bid, ptnBuildingProvisionalAmountDetail), {pfnHT_JS_ContractRate});
+    };
+    EXPECT_THAT(contractRatesAfter(true), ElementsAre("7", "8"));
+    EXPECT_THAT(contractRatesAfter(false), IsEmpty());
+}
+
 TEST_F(StaleProject, RebuildsOnlyWhatIsStaleAndTellsThePlugInsInOrder)
 {
     const QString audit = auditOfUnits(3);
     const QString generation5 = makeWorkingFolder() + "audit.tarn5";
-    copyFile(altered(audit, [](const QString& folder) { outdateHashes(folder, {"3", c_sSNTemplate}); }), generation5, true);
+    copyFile(altered(audit,
+                     [](const QString& folder) {
+                         outdateHashes(folder, {"3", c_sSNTemplate});
+                     }),
+             generation5, true);
     upgrade(generation5);
     EXPECT_THAT(plugin.calls, ElementsAre("ask", "before", "rebuilt 0", "before 3", "rebuilt 3", "after 3", "after 0"));
 
@@ -192,15 +246,17 @@ TEST_F(StaleProject, AUnitThatFailsIsStillStaleAndIsUpgradedAtTheNextTry)
 TEST_F(StaleProject, EditorUnitsTakeTheirOwnEditorFilesAndThePlugInsFields)
 {
     const auto withOtherItem = [](const char* name) {
-        return unitOf(json(QString(R"({"Option": [{"NormDBSeriesID": "%1"}], "OtherItemTitle": [{"OtherItemTitleID": 1}],
+        return unitOf(
+            json(QString(R"({"Option": [{"NormDBSeriesID": "%1"}], "OtherItemTitle": [{"OtherItemTitleID": 1}],
             "OtherItem": [{"OtherItemID": 1, "OtherItemTitleID": 1, "Description": "%1", "Amount": 5}]})")
-                               .arg(name)
-                               .toUtf8()));
+                     .arg(name)
+                     .toUtf8()));
     };
     QJsonObject project = json(R"({"bid": {"BusinessDB": {"BidNode": [{"BidNodeID": 0, "NodeType": 0},
         {"BidNodeID": 1, "PID": 0, "NodeType": 1}, {"BidNodeID": 2, "PID": 1, "NodeType": 2},
         {"BidNodeID": 3, "PID": 0, "NodeType": 3}, {"BidNodeID": 4, "PID": 1, "NodeType": 4}]}}})");
-    project["units"] = QJsonObject{{"2", withOtherItem("unit")}, {"3", withOtherItem("bid")}, {"4", withOtherItem("building")}};
+    project["units"] =
+        QJsonObject{{"2", withOtherItem("unit")}, {"3", withOtherItem("bid")}, {"4", withOtherItem("building")}};
     upgrade(altered(OpenAudit(facade, packed(project, "plain.quill6")).saved(), [](const QString& folder) {
         makeOlder(folder);
         for (const char* name : {"BidEditor", "BuildingEditor_4"}) {

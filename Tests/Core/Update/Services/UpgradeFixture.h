@@ -9,7 +9,8 @@
 
 #include <mutex>
 
-/// An outside plug-in on every list of every audit upgrade. It notes its calls as "what node", and runs `onAfterUpdate`.
+/// An outside plug-in on every list of every audit upgrade. It notes its calls as "what node", and runs
+/// `onAfterUpdate`.
 struct UpgradePlugin : ITarnQueryCanUpdatePlugin,
                        ITarnBeforeModelUpdatePlugin,
                        ITarnAfterModelUpdatePlugin,
