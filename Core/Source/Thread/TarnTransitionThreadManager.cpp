@@ -67,7 +67,9 @@ bool TarnTransitionThreadManager::hasFailed() const
 
 void TarnTransitionThreadManager::discard(VelaModel unit)
 {
-    m_discarding.start([unit = std::move(unit)]() mutable { unit = {}; });
+    std::erase_if(m_discarding,
+                  [](const auto& task) { return task.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    m_discarding.push_back(std::async(std::launch::async, [unit = std::move(unit)]() mutable { unit = {}; }));
 }
 
 void TarnTransitionThreadManager::threadEnd()

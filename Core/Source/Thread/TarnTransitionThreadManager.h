@@ -5,9 +5,9 @@
 #include "TarnTransitionThread.h"
 
 #include <QRecursiveMutex>
-#include <QThreadPool>
 
 #include <exception>
+#include <future>
 #include <vector>
 
 class TarnBidModelBuilder;
@@ -68,7 +68,7 @@ private:
     int m_total = 0;
     IQuillProgressForm* m_realForm;
     std::exception_ptr m_failure;
-    QThreadPool m_discarding;
+    std::vector<std::future<void>> m_discarding; ///< the thread sanitizer cannot follow a hand-over through Qt's pool
 };
 
 class TarnCompareThreadManager : public TarnTransitionThreadManager
