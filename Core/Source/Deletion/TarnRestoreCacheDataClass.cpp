@@ -1,6 +1,7 @@
 #include "TarnRestoreCacheDataClass.h"
 
 #include "NimbStrUtils.h"
+#include "QuillRowUtils.h"
 #include "TarnAuditingDBUtils.h"
 #include "TarnDeleteHandleUtils.h"
 #include "TarnDynamicCalcUtils.h"
@@ -78,13 +79,7 @@ void finishBillItem(const VelaRecord& item)
 
 void finishMeasureItem(const VelaRecord& item)
 {
-    const VelaTable formulas = item.database().findTable(ptnCSXMFormulaEstiItem);
-    if (item.asInteger(pfnEstiStyle) == EstiStyle::Formula && formulas &&
-        !formulas.locate(pfnMeasureItemID, item.id())) {
-        const VelaRecord formula = formulas.newRecord();
-        formula.setAsInteger(pfnMeasureItemID, item.id());
-        formulas.append(formula);
-    }
+    ensureFormulaRow(item);
     TarnDeleteMeasureItemUtils::setDeleteRecordEstiStyle(item);
     if (TarnDynamicCalcUtils::isYarvProAndJSAuditingProcess(item.model()) &&
         valueIfPresent(item, pfnDynamicCalc).toBool())

@@ -2,6 +2,7 @@
 
 #include "IQuillContextService.h"
 #include "NimbStrUtils.h"
+#include "QuillRowUtils.h"
 #include "TarnAuditingDBUtils.h"
 #include "TarnDynamicCalcUtils.h"
 #include "TarnNewItemSyncronizer.h"
@@ -26,12 +27,6 @@ const NestedAuditTable kNestedAuditTables[] = {
     {ptnAudiBidNode_BuildingIncentiveFee, ptnBidNode, ptnBuildingIncentiveFee},
     {ptnAudiBidNode_BuildingProjectSettlement, ptnBidNode, ptnBuildingProjectSettlement},
 };
-
-bool estimatesByMarketRate(const VelaModel& model)
-{
-    const VelaPropTable options = optionsOf(model);
-    return !options.hasField(pfnEstiByMarketRate) || options.asBoolean(pfnEstiByMarketRate);
-}
 
 bool isCopied(const VelaFieldSchema& field)
 {
@@ -59,11 +54,6 @@ VelaCopyPlan planAuditRow(const VelaTableSchema& audit, const VelaTableSchema& s
             plan.push_back({field.index(), formula.index(), VelaFieldCopy::What::FormulaText});
     }
     return plan;
-}
-
-VelaRecord resourceOf(const VelaRecord& row)
-{
-    return row.hasField(pfnResID) ? row.masterRecord(pfnResID) : VelaRecord();
 }
 
 } // namespace
@@ -99,22 +89,11 @@ void TarnAuditModelBuilderEX::copyBusinessDB(const VelaDatabase& target, const V
 TarnAuditModelBuilderEX::FieldMap TarnAuditModelBuilderEX::makeSSFieldMap(const VelaTable& target,
                                                                           const VelaTable& source)
 {
-    FieldMap map;
+    FieldMap map{TarnNewItemSyncronizer::getSSCopyFieldList(target, source), {}};
     for (const VelaFieldSchema& field : target.schema().fieldSchemas()) {
         const QString name = field.fieldName();
         if (field.fieldKind() == VelaFieldKind::NestedTable && source.hasField(name))
             map.nestedTables.append(name);
-        if (!isCopied(field) || !name.startsWith(c_sSSPrefix))
-            continue;
-        const QString plainName = name.mid(c_sSSPrefix.size());
-        VelaFieldSchema plain = source.schema().findFieldSchema(plainName);
-        if (!plain)
-            plain = findFieldWithoutExpr(source.schema(), plainName);
-        if (!plain)
-            continue;
-        const bool takesFormula = plain.isFormula() && !field.isFormula() && name.endsWith(c_sExprSuffix);
-        map.twins.push_back({field.index(), plain.index(),
-                             takesFormula ? VelaFieldCopy::What::FormulaText : VelaFieldCopy::What::Value});
     }
     return map;
 }
@@ -212,8 +191,7 @@ void TarnAuditModelBuilderEX::copyAuditTable(const VelaTable& source, const Vela
 
 void TarnAuditModelBuilderEX::fillFormulaEstiInfo(const VelaRecord& auditRow, const VelaRecord& measureItem) const
 {
-    const VelaRecord formula =
-        measureItem.database().findTable(ptnCSXMFormulaEstiItem).locate(pfnMeasureItemID, measureItem.id());
+    const VelaRecord formula = formulaRowOf(measureItem);
     if (!formula)
         return;
     setAuditValue(auditRow, pfnBaseAmount, formula.asFloat(pfnBaseAmount));

@@ -1,6 +1,7 @@
 #include "TarnDeleteHandleUtils.h"
 
 #include "QuillItemCopy.h"
+#include "QuillRowUtils.h"
 #include "TarnAuditingDBUtils.h"
 #include "TarnUtils.h"
 

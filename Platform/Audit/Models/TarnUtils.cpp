@@ -5,10 +5,9 @@
 #include "NimbStrUtils.h"
 #include "QuillBidSyncUtils.h"
 #include "QuillInstallPathUtils.h"
+#include "QuillRowUtils.h"
 #include "QuillVelaUtils.h"
 #include "TarnReportUtils.h"
-
-#include <QUuid>
 
 namespace {
 
@@ -91,8 +90,7 @@ QString TarnUtils::getEditorTplFileName(const VelaRecord& node, const VelaModel&
 
 void TarnUtils::setRecordGUID(const VelaRecord& record)
 {
-    if (record.hasField(pfnGUID))
-        record.setAsString(pfnGUID, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    giveNewGUID(record);
 }
 
 void TarnUtils::setIsRealDel(const VelaRecord& record, bool auditedOut)

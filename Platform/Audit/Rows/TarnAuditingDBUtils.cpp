@@ -1,5 +1,6 @@
 #include "TarnAuditingDBUtils.h"
 
+#include "QuillRowUtils.h"
 #include "TarnPlanCache.h"
 #include "TarnUtils.h"
 
@@ -196,7 +197,7 @@ void TarnAuditingDBHTUtils::clearAuditingHTData(const VelaModel& unit)
 
 void TarnAuditingDBHTUtils::dealAuditingDBHTData(const VelaRecord& business, const VelaRecord& audit, bool overwrite)
 {
-    if (valueIfPresent(business, pfnIsRealDel).toBool())
+    if (isAuditedOut(business))
         return;
     VelaCopyPlan moves = cachedPlan<AuditRowPlan>(audit.schema(), business.schema())->contractValues;
     if (!overwrite)

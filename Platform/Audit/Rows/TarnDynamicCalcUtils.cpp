@@ -1,6 +1,7 @@
 #include "TarnDynamicCalcUtils.h"
 
 #include "NimbFileUtils.h"
+#include "QuillRowUtils.h"
 #include "QuillVelaUtils.h"
 
 #include <algorithm>
@@ -11,11 +12,6 @@ namespace {
 constexpr int kSettlementProcess = 2;
 
 const QStringList kApprovedPrefixFields = {pfn_SD_BaseAmount, pfn_SD_BaseAmountExpr, pfn_SD_OrgRate, pfn_SD_OrgAmount};
-
-VelaRecord formulaRowOf(const VelaRecord& measureItem)
-{
-    return measureItem.database().findTable(ptnCSXMFormulaEstiItem).locate(pfnMeasureItemID, measureItem.id());
-}
 
 QVariant valueOr(const VelaRecord& row, const QString& field, const QString& fallbackField)
 {

@@ -1,16 +1,12 @@
 #include "TarnNewItemSyncronizer.h"
 
+#include "QuillRowUtils.h"
 #include "TarnAuditingDBUtils.h"
 #include "TarnNewItemTitleFunctions.h"
 #include "TarnPlanCache.h"
 #include "TarnRowMerge.h"
 
 namespace {
-
-VelaRecord resourceOf(const VelaRecord& row)
-{
-    return row.hasField(pfnResID) ? row.masterRecord(pfnResID) : VelaRecord();
-}
 
 VelaRecord addItem(const QString& tableName, const VelaRecord& neighbour, const VelaRecord& submitted, bool after,
                    const VelaRecord& title)
@@ -63,9 +59,8 @@ void TarnNewItemSyncronizer::clearRecordInfo_SH(const VelaRecord& approved)
 void TarnNewItemSyncronizer::copyFieldsFromSHFromFormulaEstiItemInfo(const VelaRecord& target,
                                                                      const VelaRecord& submitted)
 {
-    const VelaTable formulas = submitted.database().findTable(ptnCSXMFormulaEstiItem);
-    if (const VelaRecord formula = formulas.locate(pfnMeasureItemID, submitted.id()))
-        target.copyFrom(formula, cachedPlan<TarnBorrowedTwins>(target.schema(), formulas.schema())->moves);
+    if (const VelaRecord formula = formulaRowOf(submitted))
+        target.copyFrom(formula, cachedPlan<TarnBorrowedTwins>(target.schema(), formula.schema())->moves);
 }
 
 void TarnNewItemSyncronizer::copyFieldsFromSHFromNormItemInfo(const VelaRecord& target, const VelaRecord& submitted,
@@ -73,6 +68,11 @@ void TarnNewItemSyncronizer::copyFieldsFromSHFromNormItemInfo(const VelaRecord& 
 {
     if (const VelaRecord resource = resourceOf(submitted))
         setIfPresent(target, pfn_SS_CostTypeID, resource.value(pfnCostTypeID));
+}
+
+VelaCopyPlan TarnNewItemSyncronizer::getSSCopyFieldList(const VelaTable& target, const VelaTable& submitted)
+{
+    return cachedPlan<TarnTablePlan>(target.schema(), submitted.schema())->twins;
 }
 
 VelaCopyPlan TarnNewItemSyncronizer::getResCopyFieldList(const VelaTable& details, const VelaTable& submittedDetails)

@@ -23,6 +23,8 @@ public:
     /// A norm item stores its own rate, so the way of pricing changes nothing here.
     static void copyFieldsFromSHFromNormItemInfo(const VelaRecord& target, const VelaRecord& submitted,
                                                  int estiType = EstiType::Bill, bool estiByMarketRate = true);
+    /// The moves that copyFieldsFromSH() makes between the rows of two tables.
+    static VelaCopyPlan getSSCopyFieldList(const VelaTable& target, const VelaTable& submitted);
     /// The moves from a submitted resource into the twins of a material detail.
     static VelaCopyPlan getResCopyFieldList(const VelaTable& details, const VelaTable& submittedDetails);
     static void copyFieldsFromSHFromLMMDetailInfo(const VelaRecord& target, const VelaRecord& submitted,

@@ -1,16 +1,12 @@
 #include "TarnNewItemTitleFunctions.h"
 
+#include "QuillRowUtils.h"
 #include "TarnNewItemSyncronizer.h"
 #include "TarnUtils.h"
 
 namespace {
 
 const QString kCollectingTitle = QStringLiteral("仅送审项目");
-
-bool isAuditedOut(const VelaRecord& title)
-{
-    return valueIfPresent(title, pfnIsRealDel).toBool();
-}
 
 VelaRecord forceTitle(const VelaTable& titles, const QVariant& extraExpenseID = {})
 {
@@ -28,11 +24,6 @@ VelaRecord forceTitle(const VelaTable& titles, const QVariant& extraExpenseID = 
     TarnUtils::setIsRealDel(title, true);
     titles.append(title);
     return title;
-}
-
-VelaRecord parentOf(const VelaRecord& title)
-{
-    return title.hasField(pfnPID) ? title.masterRecord(pfnPID) : VelaRecord();
 }
 
 /// An item that has moved to another title must not make partners of two titles that each have their own.

@@ -1,7 +1,7 @@
 #include "TarnJSBidSyncUtils.h"
 
 #include "QuillBidSyncUtils.h"
-#include "QuillItemCopy.h"
+#include "QuillRowUtils.h"
 #include "TarnAuditingDBUtils.h"
 #include "TarnBidSyncUtils.h"
 

@@ -2,8 +2,7 @@
 
 #include "JorvContractUtils.h"
 #include "NimbStrUtils.h"
-
-#include <QUuid>
+#include "QuillRowUtils.h"
 
 #include <algorithm>
 
@@ -81,7 +80,7 @@ void QuillShareBidSyncUtils::syncSummaryTable(const VelaRecord& node)
     if (!row) {
         row = summary.newRecord();
         row.setAsInteger(pfnSummaryItemType, SummaryItemType::Node);
-        setIfPresent(row, pfnGUID, QUuid::createUuid().toString(QUuid::WithoutBraces));
+        giveNewGUID(row);
         linkSummaryRow(row, node);
         const VelaRecordList nodeRows = summary.findAll(pfnSummaryItemType, SummaryItemType::Node);
         summary.insert(nodeRows.empty() ? 0 : nodeRows.back().recNo() + 1, row);
@@ -102,6 +101,14 @@ void QuillShareBidSyncUtils::linkSummaryRow(const VelaRecord& row, const VelaRec
     row.setAsString(pfnSequenceNo, intToStr(number));
 }
 
+double QuillBidSyncUtils::sumOfChildren(const VelaRecord& node, const QString& amountField)
+{
+    double sum = 0;
+    for (const VelaRecord& child : node.children())
+        sum = withoutNoise(sum + child.asFloat(amountField));
+    return sum;
+}
+
 VelaRecord QuillBidSyncUtils::rollUpAmount(const VelaRecord& node, const QString& amountField, double amount)
 {
     node.setAsFloat(amountField, amount);
@@ -109,10 +116,7 @@ VelaRecord QuillBidSyncUtils::rollUpAmount(const VelaRecord& node, const QString
     VelaRecord current = node;
     for (int level = node.level(); level > 0; --level) {
         topLevel = std::exchange(current, current.masterRecord(pfnPID));
-        double sum = 0;
-        for (const VelaRecord& child : current.children())
-            sum = withoutNoise(sum + child.asFloat(amountField));
-        current.setAsFloat(amountField, sum);
+        current.setAsFloat(amountField, sumOfChildren(current, amountField));
     }
     return topLevel;
 }

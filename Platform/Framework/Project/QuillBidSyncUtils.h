@@ -35,6 +35,7 @@ public:
 class QuillBidSyncUtils
 {
 public:
+    static double sumOfChildren(const VelaRecord& node, const QString& amountField);
     /// Writes `amount` to the node's `amountField`, and to each node above it the sum of its children.
     /// Returns the node on that way that lies directly under the root, or the root itself.
     static VelaRecord rollUpAmount(const VelaRecord& node, const QString& amountField, double amount);

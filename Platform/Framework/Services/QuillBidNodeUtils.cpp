@@ -4,18 +4,12 @@
 #include "IQuillDataProvider.h"
 #include "IQuillService.h"
 #include "QuillBidSyncUtils.h"
+#include "QuillRowUtils.h"
 #include "QuillVelaUtils.h"
-
-#include <QUuid>
 
 namespace {
 
 const QString kJobNameCode = QStringLiteral("JobName");
-
-void giveNewGUID(const VelaRecord& record)
-{
-    setIfPresent(record, pfnGUID, QUuid::createUuid().toString(QUuid::WithoutBraces));
-}
 
 bool wasSubmitted(const VelaRecord& summaryRow)
 {

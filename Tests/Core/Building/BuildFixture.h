@@ -6,6 +6,17 @@
 #include "TarnNewJobService.h"
 #include "TestPackages.h"
 
+/// A project's description with these tables in its bid, in place of those of their names.
+inline QJsonObject withBidTables(QJsonObject project, const QByteArray& tables)
+{
+    QJsonObject business = project["bid"].toObject()["BusinessDB"].toObject();
+    const QJsonObject more = json(tables);
+    for (const QString& name : more.keys())
+        business[name] = more[name];
+    project["bid"] = QJsonObject{{"BusinessDB", business}};
+    return project;
+}
+
 /// Runs the bid builders on unpacked projects, as the readers do.
 class BuildFixture : public testing::Test
 {

@@ -4,7 +4,10 @@
 #include "TarnAuditingDBUtils.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
+
+#include <random>
 
 namespace {
 
@@ -58,14 +61,20 @@ double sumOf(const QString& sketch)
     return sum;
 }
 
-QJsonObject withBidTables(QJsonObject project, const QByteArray& tables)
+/// Few names, so that many collide; each unit's amount is a power of two of its own.
+QString randomSketch(std::mt19937& random, bool isSettlement, int& amount, int depth = 0)
 {
-    QJsonObject business = project["bid"].toObject()["BusinessDB"].toObject();
-    const QJsonObject more = json(tables);
-    for (const QString& name : more.keys())
-        business[name] = more[name];
-    project["bid"] = QJsonObject{{"BusinessDB", business}};
-    return project;
+    QStringList parts;
+    for (auto count = 1 + random() % (depth == 0 ? 3 : 2); count > 0; --count) {
+        const QString name = (isSettlement && random() % 2 ? "!" : "") + QString("ab"[random() % 2]);
+        if (depth < 2 && random() % 3 == 0)
+            parts << name + '(' + randomSketch(random, isSettlement, amount, depth + 1) + ')';
+        else
+            parts << name + '=' + QString::number(amount *= 2);
+    }
+    if (random() % 5 == 0)
+        parts << (depth == 0 && random() % 2 ? "#=" : "@=") + QString::number(amount *= 2);
+    return parts.join(' ');
 }
 
 struct TreeCase
@@ -73,6 +82,9 @@ struct TreeCase
     const char *name, *submitted, *approved, *audit;
     bool isSettlement = false;
 };
+
+const QStringList kBuildingLists{"BuildingIncentiveFee", "BuildingProvisionalAmountDetail",
+                                 "BuildingProjectProvisionalResDetail", "BuildingProjectSettlement"};
 
 const TreeCase kTreeCases[] = {
     {"flat", "a=1 b=2 a=4", "b=20 a=10 c=40", "b=2/20 a=1/10 c=0/40 a(送审)=4/0"},
@@ -88,6 +100,9 @@ const TreeCase kTreeCases[] = {
     {"editors_on_one_side", "#=1 @=2 u=4", "u=40", "u=4/40 #(送审)=1/0 @(送审)=2/0"},
     {"contract_types", "u=1 !v=2 w=4", "v=20 u=10 !w=40", "v=0/20 u=1/10 w(送审)=4/0 w=0/40 v(送审)=2/0", true},
     {"contract_unit_in_an_outside_item", "u=1 !A(v=2 !w=4)", "u=10 v=20", "u=1/10 v=2/20 A(送审)(w(送审)=4/0)", true},
+    {"outside_item_that_loses_its_submitted_units", "!A(v=2)", "v=20", "v=2/20 A(送审)()", true},
+    {"outside_item_that_loses_its_approved_units", "A(u=1)", "!B(u=10)",
+     "B() 新建空单项(审定)(u=0/10) A(送审)(u(送审)=1/0)", true},
     {"contract_items_approved_only", "u=1 !B(!v=2)", "A(u=10) !B(!v=20)",
      "A(u=0/10) 新建空单项(送审合同内)(u(送审)=1/0) B(v=2/20)", true},
 };
@@ -98,6 +113,9 @@ void PrintTo(const TreeCase& treeCase, std::ostream* out)
 }
 
 class TreeMatch : public BuildFixture, public testing::WithParamInterface<TreeCase>
+{};
+
+class RandomTrees : public BuildFixture, public testing::WithParamInterface<int>
 {};
 
 class CompareBuild : public BuildFixture
@@ -142,6 +160,27 @@ TEST_P(TreeMatch, GivesEverySubmittedUnitOnePlace)
 
 INSTANTIATE_TEST_SUITE_P(Compare, TreeMatch, testing::ValuesIn(kTreeCases));
 
+TEST_P(RandomTrees, CountEveryUnitOnceOnEachSide)
+{
+    std::mt19937 random(GetParam());
+    const bool isSettlement = GetParam() % 3 != 0;
+    product = isSettlement ? TarnProductType::Settlement : TarnProductType::Budget;
+    int submittedAmount = 1;
+    int approvedAmount = 1;
+    const QString submitted = randomSketch(random, isSettlement, submittedAmount);
+    const QString approved = randomSketch(random, isSettlement, approvedAmount);
+    SCOPED_TRACE((submitted + " against " + approved).toStdString());
+    compare(projectFrom(submitted, isSettlement), projectFrom(approved, isSettlement));
+
+    for (const VelaRecord& total :
+         {nodes().findByID(0), businessTable(bid, ptnSummary).locate(pfnSummaryItemType, SummaryItemType::Total)}) {
+        EXPECT_EQ(total.asFloat(pfn_SS_Amount), sumOf(submitted));
+        EXPECT_EQ(total.asFloat(pfnAmount), sumOf(approved));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Compare, RandomTrees, testing::Range(20, 40));
+
 TEST_F(CompareBuild, TheMatchFormsEditsStandWhenItSaysSo)
 {
     UnpairingForm form(true);
@@ -182,6 +221,68 @@ TEST_F(CompareBuild, BidTablesMergeLevelByLevelAndTakeEachRowOnce)
     rows.sort();
     EXPECT_EQ(rows, (QStringList{"0 a 4/ out", "0 group /", "1 a 2/20", "1 a 3/ out", "1 new 1/ out"}));
     EXPECT_EQ(businessTable(bid, ptnSummary).findAll(pfnDescription, "fee").count(), 1);
+}
+
+TEST_F(CompareBuild, EachBuildingKeepsItsOwnListsWithOneAuditRowForEachLine)
+{
+    // The lines of all buildings have the same IDs.
+    const auto withLists = [](const char* sketch, const QMap<int, QByteArray>& lines) {
+        QJsonObject project = projectFrom(sketch);
+        QJsonArray rows = project["bid"].toObject()["BusinessDB"].toObject()["BidNode"].toArray();
+        for (const int id : lines.keys()) {
+            QJsonObject node = rows[id].toObject();
+            for (const QString& list : kBuildingLists)
+                node[list] = QJsonDocument::fromJson(lines[id]).array();
+            rows[id] = node;
+        }
+        return withBidTables(project, QJsonDocument(QJsonObject{{"BidNode", rows}}).toJson());
+    };
+    const auto expectLines = [this](const QStringList& expected) {
+        for (const QString& list : kBuildingLists) {
+            QStringList lines;
+            for (const VelaRecord& node : nodes().records()) {
+                for (const VelaRecord& line : node.asTable(list).records()) {
+                    lines << QString("%1 %2 %3/%4")
+                                 .arg(node.asString(pfnNodeName), line.asString(pfnDescription),
+                                      line.asString(pfn_SS_Amount), line.asString(pfnAmount));
+                    const VelaRecord audit = TarnAuditingDBUtils::getAudiRecByBusRec(line, false);
+                    ASSERT_TRUE(audit);
+                    EXPECT_EQ(audit.value(pfnAmount), line.value(pfn_SS_Amount));
+                }
+            }
+            EXPECT_EQ(lines, expected) << list.toStdString();
+            EXPECT_EQ(auditingTable(bid, "AudiBidNode_" + list).recordCount(), expected.size());
+        }
+    };
+    const QJsonObject submitted =
+        withLists("A(u=1) B(u=2)", {{1, R"([{"Description": "x", "Amount": 1}, {"Description": "y", "Amount": 2}])"},
+                                    {3, R"([{"Description": "x", "Amount": 4}])"}});
+
+    generate(submitted);
+    expectLines({"A x 1/1", "A y 2/2", "B x 4/4"});
+
+    funcData = {};
+    compare(submitted, withLists("C(u=10) A(u=20)", {{1, R"([{"Description": "x", "Amount": 10}])"},
+                                                     {3, R"([{"Description": "y", "Amount": 20}])"}}));
+    expectLines({"C x /10", "A y 2/20", "A x 1/", "B(送审) x 4/"});
+}
+
+TEST_F(CompareBuild, TheIndexListsEachNodeOnceAndUnitsOutsideTheContractApart)
+{
+    product = TarnProductType::Settlement;
+    QJsonObject approved = projectFrom("A(u=10) !v=20", true);
+    approved["index"] = json(R"({"DB": {"BidNode": [], "HTWBidNode": [{"BidNodeID": 8, "PrjBidNodeID": 3}]}})");
+    compare(projectFrom("A(u=1 w=2) !v=4 !B(!x=8) #=16", true), approved);
+
+    const VelaDatabase index = load(provider.getIndexDataProvider()->getIndexModelFile()).database(0);
+    const auto listed = [&](const QString& table, const QString& nodeKey) {
+        QStringList names;
+        for (const VelaRecord& row : index.findTable(table).records())
+            names << nodes().findByID(row.asInteger(nodeKey)).asString(pfnNodeName);
+        return names.join(' ');
+    };
+    EXPECT_EQ(listed(ptnBidNode, pfnBidNodeID), "project A u w(送审)");
+    EXPECT_EQ(listed(ptnHTWBidNode, pfnPrjBidNodeID), "v x(送审)");
 }
 
 TEST_F(CompareBuild, ASubmittedOnlyUnitKeepsItsRowsAndApprovesNothing)

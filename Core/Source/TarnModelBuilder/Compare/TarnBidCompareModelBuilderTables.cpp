@@ -10,8 +10,11 @@
 #include "TarnBidSyncUtils.h"
 #include "TarnRecordTreeMerge.h"
 #include "TarnUtils.h"
+#include "VelaView.h"
 
 #include <algorithm>
+
+#include <ranges>
 
 namespace {
 
@@ -44,6 +47,7 @@ void TarnBidCompareModelBuilder::dealCompareResult() const
     if (m_in.hookHost)
         m_in.hookHost->onAfterCopyMatchedNodeTables(m_submitted, m_model);
     mergeBidDetailTables();
+    sumUpNodes();
     mergeSummary();
     TarnAuditingDBUtils::dealAuditingDBData(m_model, true);
     clearUnitSSFloorArea(m_model);
@@ -71,6 +75,23 @@ void TarnBidCompareModelBuilder::mergeBidDetailTables() const
 {
     for (const QString& name : kBidDetailTables + kEquipmentTables)
         TarnRecordTreeMerge::mergeTables(businessTable(m_model, name), businessTable(m_submitted, name));
+}
+
+// The matching may have put a unit under another parent than it had. The sums of the two files then no longer fit, and
+// a single item that has lost all its units would count them a second time.
+void TarnBidCompareModelBuilder::sumUpNodes() const
+{
+    const VelaTable approvedNodes = businessTable(m_in.source, ptnBidNode);
+    const VelaRecordList treeOrder = recordsInTreeOrder(nodes());
+    for (const VelaRecord& node : treeOrder | std::views::reverse) {
+        const auto sumUp = [&](const QString& field, const VelaRecord& origin) {
+            if (node.hasField(field) && (!node.isLeaf() || (origin && !origin.isLeaf())))
+                node.setAsFloat(field, QuillBidSyncUtils::sumOfChildren(node, field));
+        };
+        sumUp(pfnAmount, approvedNodes.findByID(node.id()));
+        sumUp(pfn_SS_Amount,
+              hasSubmittedPartner(node) ? submittedNodes().findByID(node.asInteger(pfn_SS_BidNodeID)) : VelaRecord());
+    }
 }
 
 void TarnBidCompareModelBuilder::mergeSummary() const

@@ -1,4 +1,5 @@
 #include "NimbStrUtils.h"
+#include "QuillRowUtils.h"
 #include "TarnContrastAuditModelBuilder.h"
 #include "TarnMatchKeys.h"
 #include "TarnNewItemSyncronizer.h"
@@ -7,11 +8,6 @@
 namespace {
 
 using Syncronizer = TarnNewItemSyncronizer;
-
-VelaRecord parentOf(const VelaRecord& title)
-{
-    return title.hasField(pfnPID) ? title.masterRecord(pfnPID) : VelaRecord();
-}
 
 VelaRecord partnerOf(const VelaTable& approvedTitles, const VelaRecord& submitted)
 {

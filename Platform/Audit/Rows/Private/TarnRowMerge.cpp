@@ -1,6 +1,7 @@
 #include "TarnRowMerge.h"
 
 #include "QuillBidSyncUtils.h"
+#include "QuillRowUtils.h"
 #include "TarnAuditingDBUtils.h"
 #include "TarnNewItemSyncronizer.h"
 #include "TarnNewItemTitleFunctions.h"
@@ -11,11 +12,6 @@ namespace {
 
 using Kind = TarnTablePlan::Kind;
 using Syncronizer = TarnNewItemSyncronizer;
-
-VelaRecord parentOf(const VelaRecord& row)
-{
-    return row.hasField(pfnPID) && !row.isNull(pfnPID) ? row.table().findByID(row.asInteger(pfnPID)) : VelaRecord();
-}
 
 QVariant ownerIDOf(const VelaRecord& row, const TarnTablePlan& plan)
 {
@@ -49,12 +45,6 @@ TarnKeyOf keyOfRowsBelow(Kind kind)
     return kind == Kind::MaterialDetail ? makeMaterialDetailKey : makeDescriptionKey;
 }
 
-bool estimatesByMarketRate(const VelaModel& model)
-{
-    const VelaPropTable options = optionsOf(model);
-    return !options.hasField(pfnEstiByMarketRate) || options.asBoolean(pfnEstiByMarketRate);
-}
-
 void fillTwinsFromOtherTables(const VelaRecord& approved, const VelaRecord& submitted, Kind kind)
 {
     if (kind == Kind::MeasureItem && submitted.asInteger(pfnEstiStyle) == EstiStyle::Formula) {
@@ -75,17 +65,6 @@ void linkTitles(const VelaRecord& approved, const VelaRecord& submitted, const T
     TarnNewItemTitleFunctions::linkTitles(approved.masterRecord(plan.ownerKey),
                                           submitted.hasField(plan.ownerKey) ? submitted.masterRecord(plan.ownerKey)
                                                                             : VelaRecord());
-}
-
-/// An item that is priced by formula has a formula row, also when nothing of it is approved.
-void addEmptyFormulaRow(const VelaRecord& item)
-{
-    const VelaTable formulas = item.database().findTable(ptnCSXMFormulaEstiItem);
-    if (!formulas || item.asInteger(pfnEstiStyle) != EstiStyle::Formula)
-        return;
-    const VelaRecord formula = formulas.newRecord();
-    formula.setAsInteger(pfnMeasureItemID, item.id());
-    formulas.append(formula);
 }
 
 } // namespace
@@ -182,7 +161,7 @@ void TarnRowMerge::queueAdded(const TarnRowPlace& place, const VelaRecord& submi
     describeAsAdded(added, submitted);
     place.table.insert(place.position == TarnRowPlace::kAtEnd ? place.table.recordCount() : place.position, added);
     if (plan->kind == Kind::MeasureItem)
-        addEmptyFormulaRow(added);
+        ensureFormulaRow(added);
     m_pending.push_back({added, submitted, true});
 }
 

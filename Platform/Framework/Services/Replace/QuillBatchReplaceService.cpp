@@ -2,6 +2,7 @@
 
 #include "QuillCommandScope.h"
 #include "QuillItemCopy.h"
+#include "QuillRowUtils.h"
 
 namespace {
 

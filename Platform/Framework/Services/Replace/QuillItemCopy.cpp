@@ -1,9 +1,9 @@
 #include "QuillItemCopy.h"
 
+#include "QuillRowUtils.h"
 #include "VelaScopes.h"
 
 #include <QHash>
-#include <QUuid>
 
 #include <algorithm>
 
@@ -43,7 +43,7 @@ VelaRecord newRowWithOwnValues(const VelaTable& table, const VelaRecord& source)
     }
     VelaRecord row = table.newRecord();
     row.copyFrom(source, plan);
-    setIfPresent(row, pfnGUID, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    giveNewGUID(row);
     return row;
 }
 

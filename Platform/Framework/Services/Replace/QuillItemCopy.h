@@ -2,12 +2,6 @@
 
 #include "QuillTypes.h"
 
-/// False for a row of a plain project.
-inline bool isAuditedOut(const VelaRecord& row)
-{
-    return valueIfPresent(row, pfnIsRealDel).toBool();
-}
-
 /// The table of that name in the namespace and database of `table`: a norm item's `LMMDetail`, for one.
 VelaTable siblingTable(const VelaTable& table, const QString& name);
 

@@ -6,6 +6,7 @@
 #include "QuillException.h"
 #include "QuillInstallPathUtils.h"
 #include "QuillItemCopy.h"
+#include "QuillRowUtils.h"
 #include "QuillVelaUtils.h"
 
 namespace {
