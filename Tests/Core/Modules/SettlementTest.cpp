@@ -5,6 +5,7 @@
 #include "QuillVelaUtils.h"
 #include "SettlementFixture.h"
 #include "TestHostParts.h"
+#include "TestPairs.h"
 
 #include <QDir>
 
@@ -63,6 +64,43 @@ TEST_F(Settlement, NodesOfOneNameWithinAndOutsideTheContractAreNeverPaired)
     units.sort();
     EXPECT_EQ(units, (QStringList{"0: 0 10000", "1: 9000 0"}));
     EXPECT_EQ(totalsOf(apart.node(0)), Totals(9000, 10000));
+}
+
+TEST_F(Settlement, GeneratedPairsOfBothPricingsKeepTheirMoney)
+{
+    const auto unitIn = [](const QString& file) {
+        return QuillShareVelaUtils::loadVelaModel(unpacked(file) + "VelaFiles/" + CQuillFileName.arg(kUnit),
+                                                  kLoadPlain);
+    };
+    for (const int estiType : {EstiType::Bill, EstiType::Norm}) {
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE(testing::Message() << "pricing " << estiType << ", seed " << seed);
+            const TestPair pair = randomUnitPair(seed, estiType);
+            const QString submitted = settlement(projectOf({unitOf(pair.submitted)}));
+            const QString approved = settlement(projectOf({unitOf(pair.approved)}));
+            const OpenAudit audit(module, {submitted, approved});
+            EXPECT_THAT(conservationFaults(audit.unit(kUnit).getProjModel(), unitIn(submitted), unitIn(approved)),
+                        IsEmpty());
+        }
+    }
+}
+
+TEST_F(Settlement, ANodeWithoutAContractTypeGetsTheBudgetsUnitService)
+{
+    const std::unique_ptr<IQuillJobService> job(module.createJobService(smallAudit().node(kUnit), nullptr));
+    EXPECT_TRUE(dynamic_cast<ITarnYSJobService*>(job.get()));
+}
+
+TEST_F(Settlement, AnEditorUnitAddsNothingToTheContract)
+{
+    const OpenAudit audit = sampleAudit();
+    const Totals before = totalsOf(audit.node(0));
+    for (const int building : {1, 4})
+        ASSERT_TRUE(audit.job(audit.bid().addBuildingEditor(audit.node(building), nullptr).id()));
+
+    const OpenAudit reopened(module, audit.saved());
+    EXPECT_EQ(totalsOf(reopened.node(0)), before);
+    EXPECT_EQ(reopened.node(0).asFloat(pfnJS_ContractAmount), 1052688);
 }
 
 TEST_F(Settlement, GeneratingBringsAStaleContractAmountInStep)
