@@ -50,6 +50,11 @@ void addRemarks(const QString& folder)
     editUnits(folder, [](const VelaModel& unit) {
         for (const VelaRecord& item : businessTable(unit, ptnFBFXNormItem).records())
             item.setAsString(pfnAuditingDeltaRemark, QString("核减%1").arg(item.id()));
+        // Tables that no plain template has.
+        QuillDescription::fillModel(unit, json(R"({"BusinessDB": {"DeltaRes": [{"Code": "C030", "Amount": 30}],
+            "AuditingLink": [{"Remark": "by hand"}], "FilterCondition": [{"Code": "mine"}]}})"));
+        if (const VelaTable indexes = businessTable(unit, ptnAuditingIndexInfo))
+            indexes.record(0).setAsString(pfnName, "the auditor's own name");
         // The one value that an upgrade sets whatever it was.
         optionsOf(unit).setAsBoolean(pfnShowLMMDetail, false);
     });
