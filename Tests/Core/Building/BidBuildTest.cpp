@@ -104,6 +104,19 @@ TEST_F(BidBuild, TheFormIsOnlyEverUsedOnItsOwnThread)
     EXPECT_EQ(form.texts.last(), "end");
 }
 
+TEST_F(BidBuild, AFormThatFailsWhileTheUnitsAreBuiltEndsTheRun)
+{
+    struct : PlainForm
+    {
+        void beginProgress(const QString& task) override
+        {
+            if (task == "单位开始拷贝审定")
+                throw VelaException("closed");
+        }
+    } form;
+    EXPECT_EQ(failureOf<VelaException>([&] { generate(sample("submitted"), &form); }), "closed");
+}
+
 TEST_F(BidBuild, AWorkersFailureOfAnyKindNamesItsUnit)
 {
     FailingPlugin plugin;

@@ -181,6 +181,17 @@ TEST_P(RandomTrees, CountEveryUnitOnceOnEachSide)
 
 INSTANTIATE_TEST_SUITE_P(Compare, RandomTrees, testing::Range(20, 40));
 
+TEST_F(CompareBuild, APairedUnitNeedsItsSubmittedFile)
+{
+    QJsonObject withoutFile = projectFrom("u=0");
+    withoutFile.remove("units");
+
+    EXPECT_EQ(failureOf([&] { compare(withoutFile, withoutFile); }), "当前工程不能转成审核！");
+    EXPECT_THAT(failureOf([&] { compare(withoutFile, projectFrom("u=10")); }), testing::HasSubstr("BidNodeID=1"));
+    compare(projectFrom("u=1"), withoutFile);
+    EXPECT_EQ(sketchOf(nodes().findByID(0)), "u=1/0");
+}
+
 TEST_F(CompareBuild, TheMatchFormsEditsStandWhenItSaysSo)
 {
     UnpairingForm form(true);
@@ -293,6 +304,7 @@ TEST_F(CompareBuild, ASubmittedOnlyUnitKeepsItsRowsAndApprovesNothing)
         "FBFXNormItem": [{"NormItemID": 1, "BQItemID": 1, "Amount": 5}],
         "FBFXLMMDetail": [{"NormItemID": 1, "ResID": 1, "Quantity": 3}],
         "Resource": [{"ResID": 1, "Code": "glf", "MarketRate": 9}, {"ResID": 2, "Code": "GLF", "MarketRate": 8}],
+        "TradeSummary": [{"SummaryDetail": [{"Amount": 11}]}],
         "OverallServiceCost": [{"OverallServiceCostID": 1}],
         "OverallServiceCostItem": [{"OverallServiceCostID": 1, "Amount": 6}]}})")}};
     compare(withBidTables(submitted, R"({"Option": [{"TaxMethod": 1}]})"), projectFrom("old=10"));
@@ -311,6 +323,10 @@ TEST_F(CompareBuild, ASubmittedOnlyUnitKeepsItsRowsAndApprovesNothing)
         EXPECT_TRUE(businessTable(unit, table).locateEx(holds)) << holds;
     EXPECT_TRUE(
         TarnResourceUtils::isEmptyRecord(businessTable(unit, ptnFBFXLMMDetail).record(0).masterRecord(pfnResID)));
+    EXPECT_TRUE(businessTable(unit, ptnTradeSummary)
+                    .record(0)
+                    .asTable(pfnSummaryDetail)
+                    .locateEx("IsRealDel and isNULL(Amount) and _SS_Amount = 11"));
     EXPECT_EQ(QuillShareJobInfoUtils::getTotal(unit), 0);
     EXPECT_EQ(optionsOf(unitOf(nodeNamed("old"))).asInteger(pfn_SS_TaxMethod), 1);
     EXPECT_EQ(businessTable(bid, ptnResource).recordCount(), 2);

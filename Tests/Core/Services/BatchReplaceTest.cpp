@@ -1,4 +1,5 @@
 #include "ServiceFixture.h"
+#include "TarnJSServiceFacade.h"
 
 namespace {
 
@@ -90,6 +91,36 @@ TEST_F(BatchReplace, ANormsRemarksFollowItAndItsResources)
     EXPECT_EQ(service().replaceNormItems(norm(3), {{job, norm(2)}}), 1);
     EXPECT_TRUE(hollow.isDeleted());
     EXPECT_EQ(details.findAll(pfnResID, placeholder).count(), 2);
+}
+
+TEST_F(BatchReplace, NoKindOfItemLosesItsSubmittedSideInAComparedBudgetOrASettlement)
+{
+    QJsonObject tables = smallUnit()["BusinessDB"].toObject();
+    tables["CSXMMeasureItem"] = json(R"({"rows": [
+        {"MeasureItemID": 1, "Description": "脚手架", "EstiStyle": 2, "Quantity": 1, "Rate": 7, "Amount": 7},
+        {"MeasureItemID": 3, "Description": "模板", "EstiStyle": 2, "Quantity": 2, "Rate": 9, "Amount": 18}]})")
+        ["rows"];
+    const QJsonObject project = projectOf({QJsonObject{{"BusinessDB", tables}}});
+    TarnJSServiceFacade settlements(&context, &plugins);
+    const OpenAudit compared(facade, {plain(project), plain(project)});
+    const OpenAudit settlement(settlements, packed(project, "plain.jorv6", QuillModule::Settlement));
+
+    for (const OpenAudit* edited : {&compared, &settlement}) {
+        IQuillJobService* target = edited->job(kUnit);
+        const VelaModel model = edited->unit(kUnit).getProjModel();
+        const QStringList before = submittedSideOf(model);
+        IQuillBatchReplaceService& replacer = *target->getJobServiceContainer()->getBatchReplaceService();
+        for (const QString& name : {ptnFBFXNormItem, ptnFBFXBQItem, ptnCSXMMeasureItem}) {
+            const VelaTable rows = businessTable(model, name);
+            const QList<QuillReplaceTarget> targets{{target, rows.findByID(1)}};
+            EXPECT_EQ(name == ptnFBFXNormItem ? replacer.replaceNormItems(rows.findByID(3), targets)
+                                              : replacer.replaceBQItems(rows.findByID(3), targets),
+                      1);
+            EXPECT_TRUE(rows.findByID(1).asBoolean(pfnIsRealDel)) << name.toStdString();
+        }
+        EXPECT_EQ(submittedSideOf(model), before);
+        EXPECT_EQ(totalsOf(edited->node(kUnit)), Totals(612700, 113500));
+    }
 }
 
 TEST_F(BatchReplace, AFailedReplacementChangesNothingAndLeavesNoCommandOpen)

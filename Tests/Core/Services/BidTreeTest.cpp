@@ -2,6 +2,7 @@
 #include "QuillVelaUtils.h"
 #include "ServiceFixture.h"
 #include "TarnBasisfileUtils.h"
+#include "TarnJSServiceFacade.h"
 #include "TarnSSEditFileUtils.h"
 #include "TestBasis.h"
 
@@ -151,6 +152,19 @@ TEST_F(BidTree, ABuildingEditorIsMirroredUnderTheBuildingsPartner)
                     .findByID(second.id()));
     EXPECT_THAT(failureOf([&] { audit.bid().addBuildingEditor(newBuilding, nullptr); }), HasSubstr("already"));
     expectInStep(audit);
+}
+
+TEST_F(BidTree, ASettlementsBuildingEditorIsAnAuditUnitWithoutASubmittedSide)
+{
+    TarnJSServiceFacade settlements(&context, nullptr);
+    const OpenAudit audit(settlements, packed(projectOf({smallUnit()}), "plain.jorv6", QuillModule::Settlement));
+
+    const int id = audit.bid().addBuildingEditor(audit.node(kBuilding), nullptr).id();
+
+    const OpenAudit reopened(settlements, audit.saved());
+    EXPECT_TRUE(tableOf(reopened.unit(id), ptnSummary).hasField(pfn_SS_Amount));
+    EXPECT_FALSE(reopened.unit(id).getSSEditModel());
+    EXPECT_EQ(totalsOf(reopened.node(0)), Totals(111000, 111000));
 }
 
 TEST_F(BidTree, ABuildingEditorNeedsABidEditorAndATemplateButNoEditorCopy)
