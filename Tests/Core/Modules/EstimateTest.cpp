@@ -3,6 +3,7 @@
 #include "QuillInstallPathUtils.h"
 #include "ServiceFixture.h"
 #include "TarnBEServiceFacade.h"
+#include "TarnBasisfileUtils.h"
 #include "TarnUtils.h"
 #include "VelaScopes.h"
 
@@ -63,6 +64,25 @@ TEST_F(Estimate, TheReaderLeavesABudgetPlain)
         bool upgraded = false;
         reader->read(file, outPointer(provider), error, upgraded, {});
         EXPECT_EQ(static_cast<bool>(reader->getBidModel().find(dbnAuditingDB)), audited);
+    }
+}
+
+TEST_F(Estimate, LikeABudgetItKeepsNoAttachedModelAndCanLeaveTheBasisOut)
+{
+    const OpenAudit audit(module, estimate("submitted"));
+    audit.unit(kUnit).setAttachedModel(VelaModel::create());
+    EXPECT_FALSE(audit.unit(kUnit).getAttachedModel());
+
+    const std::unique_ptr<IQuillBidDataProvider> provider(module.createBidDataProvider());
+    ASSERT_TRUE(provider->loadFromFile(audit.saved()));
+    const QString basis = TarnBasisfileUtils::getBasisFilePath(provider->getVelaFilesPath());
+    forceDirectories(basis);
+    writeFile(basis + "签证.pdf", "signed");
+    for (const bool withBasis : {true, false}) {
+        TarnBasisfileUtils::setOption(provider->getVelaFilesPath(), withBasis);
+        const QString file = makeWorkingFolder() + "audit.tarn6";
+        provider->saveToFile(file, file, false);
+        EXPECT_EQ(filesBelow(unpacked(file)).filter("签证").size(), withBasis ? 1 : 0);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "QuillPreviewService.h"
 #include "QuillVelaUtils.h"
 #include "SettlementFixture.h"
+#include "TarnBasisfileUtils.h"
 #include "TestHostParts.h"
 #include "TestPairs.h"
 
@@ -132,6 +133,57 @@ TEST_F(Settlement, TheReaderAuditsSettlementsOnlyAndFailsOnAFileWithoutABid)
     EXPECT_EQ(form.calls.last(), "hide");
 }
 
+TEST_F(Settlement, AStaleEditorCopyIsUpgradedWithItsTotalsAndContractAmounts)
+{
+    const QString editorFolder = "VelaFiles/EditorSHFile/";
+    const OpenAudit current = sampleAudit();
+    std::unique_ptr<IQuillBidDataProvider> provider;
+    read(altered(current.saved(),
+                 [&](const QString& folder) {
+                     makeStale(folder + editorFolder);
+                     EXPECT_TRUE(reader->checkProjectNeedUpdate(folder + editorFolder));
+                 }),
+         provider);
+
+    const QString upgraded = provider->getWorkPath() + editorFolder;
+    const auto load = [&](const QString& name) {
+        return QuillShareVelaUtils::loadVelaModel(upgraded + "VelaFiles/" + name, kLoadPlain);
+    };
+    EXPECT_FALSE(reader->checkProjectNeedUpdate(upgraded));
+    EXPECT_EQ(contractAmounts(load(CBidFile)), contractAmounts(current.bid().getSSEditModel()));
+    for (const int id : {kWithin, kOutside}) {
+        const VelaModel unit = load(CQuillFileName.arg(id));
+        EXPECT_TRUE(businessTable(unit, ptnFBFXBQItem).hasField(pfnRemark));
+        EXPECT_EQ(QuillShareJobInfoUtils::getTotal(unit), current.node(id).asFloat(pfn_SS_Amount));
+    }
+}
+
+TEST_F(Settlement, ItsProviderPacksTheAuditBasisWhateverTheOptionSays)
+{
+    const QString file = sampleAudit().saved();
+    std::unique_ptr<IQuillBidDataProvider> ofFile;
+    read(file, ofFile);
+    std::unique_ptr<IQuillBidDataProvider> ofFolder;
+    QString error;
+    reader->readFromPath(unpacked(file), outPointer(ofFolder), error);
+    ASSERT_TRUE(ofFolder);
+    const std::unique_ptr<IQuillBidDataProvider> ofFacade(module.createBidDataProvider());
+    ASSERT_TRUE(ofFacade->loadFromFile(file));
+
+    for (IQuillBidDataProvider* provider : {ofFile.get(), ofFolder.get(), ofFacade.get()}) {
+        const QString basis = TarnBasisfileUtils::getBasisFilePath(provider->getVelaFilesPath());
+        forceDirectories(basis);
+        writeFile(basis + "签证.pdf", "signed");
+        TarnBasisfileUtils::setOption(provider->getVelaFilesPath(), false);
+        const QString renamed = makeWorkingFolder() + "renamed.tarn6";
+        provider->saveToFile(renamed, renamed, false);
+        EXPECT_EQ(filesBelow(unpacked(renamed)).filter("签证").size(), 1);
+        // Only an audit's provider tells the editor copy the new name.
+        EXPECT_THAT(readFile(provider->getVelaFilesPath() + "EditorSHFile/Overview.ini").toStdString(),
+                    HasSubstr("renamed.tarn6"));
+    }
+}
+
 TEST_F(Settlement, ACompareKeepsTheSubmittedBasisAndHasPairRulesOfItsOwn)
 {
     const QString withBasis = altered(settlement(sample("settlement-submitted")), [](const QString& folder) {
@@ -208,6 +260,35 @@ TEST_F(Settlement, ANewUnitWhoseBuildFailsLeavesNothingBehind)
     EXPECT_EQ(failureOf([&] { module.newHTWJobServiceFromJob(source); }), "refused");
     workingFolders.refresh();
     EXPECT_EQ(workingFolders.entryList(), before);
+}
+
+TEST_F(Settlement, ANewUnitThatFailsToOpenLeavesNothingBehind)
+{
+    const OpenAudit audit = sampleAudit();
+    IQuillJobService* source = audit.job(kWithin);
+    TestPluginFacade failing([](INimbService* service) {
+        if (dynamic_cast<ITarnJSHTWJobService*>(service))
+            throw QuillException("refused");
+    });
+    plugins << &failing;
+    const QDir workingFolders(makeWorkingFolder() + "..");
+    const QStringList before = workingFolders.entryList();
+
+    EXPECT_EQ(failureOf([&] { module.newHTWJobServiceFromJob(source); }), "refused");
+    workingFolders.refresh();
+    EXPECT_EQ(workingFolders.entryList(), before);
+    EXPECT_TRUE(source->getJobProjectService()->getFuncDataService()->getFuncDataModel());
+}
+
+TEST_F(Settlement, EachUnitKeepsTheModelThatIsLeftWithIt)
+{
+    const OpenAudit audit = sampleAudit();
+    const VelaModel attached = VelaModel::create();
+    for (const int id : {kWithin, kOutside}) {
+        EXPECT_FALSE(audit.unit(id).getAttachedModel());
+        audit.unit(id).setAttachedModel(attached);
+        EXPECT_EQ(audit.unit(id).getAttachedModel(), attached);
+    }
 }
 
 TEST_F(Settlement, OnlyAUnitOfABidHasAnEditorModel)

@@ -191,6 +191,25 @@ TEST_F(SettlementTriggers, TheBidFollowsARollbackAndAnUndoAndHasNoStepOfItsOwnTo
     expectAsGenerated();
 }
 
+TEST_F(SettlementTriggers, TheResourceTriggersRestWhileDetachedAndComeBackOnceEach)
+{
+    for (const int id : {kWithin, kOutside}) {
+        auto& unit = dynamic_cast<IJorvJobProjectService&>(audit.unit(id));
+        unit.syncToBid();
+        const int handlers = handlersOn(unit.getProjModel());
+
+        unit.resourceDetachEvents();
+        resource(id, 1).setAsFloat(pfnMarketRate, 1);
+        EXPECT_EQ(bidCopy(audit, id, 1).asFloat(pfnMarketRate), 135);
+
+        unit.resourceAttachEvents();
+        unit.resourceAttachEvents();
+        EXPECT_EQ(handlersOn(unit.getProjModel()), handlers);
+        resource(id, 1).setAsFloat(pfnMarketRate, 2);
+        EXPECT_EQ(bidCopy(audit, id, 1).asFloat(pfnMarketRate), 2);
+    }
+}
+
 TEST_F(SettlementTriggers, NoneOutlivesItsUnitOrItsSuccessor)
 {
     for (const int id : {kWithin, kOutside}) {

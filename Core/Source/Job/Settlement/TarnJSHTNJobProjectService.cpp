@@ -53,6 +53,9 @@ void TarnJSHTNJobProjectService::initResTrigger()
 
 void TarnJSHTNJobProjectService::resourceAttachEvents()
 {
+    // Detaching has destroyed them.
+    if (!m_businessTrigger)
+        initResTrigger();
     m_htFields = TarnAuditingDBHTUtils::getHTFields(auditingTable(projModel(), ptnResource));
     for (const QString& field : std::as_const(m_htFields))
         QuillShareTriggerUtils::attachAfterFieldUpdate(projModel(), dbnAuditingDB, ptnResource, field,

@@ -56,6 +56,9 @@ void TarnJSHTWJobProjectService::initResTrigger()
 
 void TarnJSHTWJobProjectService::resourceAttachEvents()
 {
+    // Detaching has destroyed them.
+    if (!m_fieldTrigger)
+        initResTrigger();
     Triggers::attachAfterInsertRecord(projModel(), dbnBusinessDB, ptnResource, m_insertTrigger.get());
     Triggers::attachAfterDeleteRecord(projModel(), dbnBusinessDB, ptnResource, m_deleteTrigger.get());
     attachToWatchedFields(m_fieldTrigger.get());
