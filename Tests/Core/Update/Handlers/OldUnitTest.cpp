@@ -145,8 +145,11 @@ TEST_F(OldUnit, LeavesEachRowOneAuditRowTheLastOfItsOldOnes)
                     testing::UnorderedElementsAreArray(column(business, business.schema().primaryKey())));
     }
     expectAuditRows({{ptnFBFXBQItem, 1, pfnQuantity, 120}});
-    EXPECT_THAT(column(auditingTable(model, ptnTradeSummary_SummaryDetail), pfnBaseAmountExpr),
-                ElementsAre("FBFXHJ + CSXMHJ + QTXMHJ"));
+    for (const QString& name : {ptnTradeSummary_SummaryDetail, ptnBQTradeSummary_SummaryDetail}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_THAT(column(auditingTable(model, name), pfnAmount), ElementsAre(92400));
+        EXPECT_THAT(column(auditingTable(model, name), pfnBaseAmountExpr), ElementsAre("FBFXHJ + CSXMHJ + QTXMHJ"));
+    }
 }
 
 TEST_F(OldUnit, KeepsRepeatedAuditRowsOfAFirstLevelAudit)
@@ -297,6 +300,10 @@ TEST_F(OldUnit, PairsDetailListsWithTheEditorCopyAndAddsWhatWasOnlySubmitted)
     EXPECT_THAT(column(details, pfn_SS_Amount), ElementsAre(8000, QVariant(), 2000));
     EXPECT_THAT(column(details, pfnAmount), ElementsAre(5000, 0, QVariant()));
     EXPECT_TRUE(details.record(2).asBoolean(pfnIsRealDel));
+    // Row 2 was never submitted, so its audit row is an empty one.
+    expectAuditRows({{ptnProvisionalAmountDetail, 1, pfnAmount, 8000},
+                     {ptnProvisionalAmountDetail, 2, pfnAmount, {}},
+                     {ptnProvisionalAmountDetail, details.record(2).id(), pfnAmount, 2000}});
 
     ASSERT_THAT(column(table(ptnOverallServiceCost), pfn_SS_Amount), ElementsAre(700));
     EXPECT_TRUE(table(ptnOverallServiceCost).record(0).masterRecord(pfnOverallServiceCostTitleID));

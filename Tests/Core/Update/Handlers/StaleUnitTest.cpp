@@ -1,4 +1,5 @@
 #include "HandlerFixture.h"
+#include "QuillVelaUtils.h"
 #include "TarnNewModelUpdateHandler.h"
 #include "VelaScopes.h"
 
@@ -57,6 +58,22 @@ TEST_F(StaleUnit, FillsOnlyTheTwinsThatItsTemplateLacked)
                 {ptnResource, 1, pfn_SS_MarketRate, 12}});
     EXPECT_FALSE(optionsOf(model).asBoolean(pfnShowLMMDetail));
     EXPECT_FALSE(optionsOf(model).asBoolean(pfnIsUpdateFromTarn4));
+}
+
+TEST_F(StaleUnit, KeepsTheAuditsOwnFieldsThatNoPlainTemplateHas)
+{
+    load(R"({"Option": [{"AuditingProcess": 2, "TransText": "送审.quill6", "IsUpdateFromTarn4": true}],
+             "Resource": [{"ResID": 1, "OriginalResID": 9}]})",
+         "{}");
+    VelaModel source = plainModel(identBQEsti);
+    QuillVelaUtils::copyModelTables(old, source);
+    model = execJobOldModelToNewModelBuilder(&context, source, old, product, {}, kDefaultTransData, nullptr);
+    TarnNewModelUpdateHandler(old, model, editor, nullptr, context.getInstallPath()).execute();
+
+    EXPECT_EQ(optionsOf(model).value(pfnAuditingProcess), 2);
+    EXPECT_EQ(optionsOf(model).value(pfnTransText), "送审.quill6");
+    EXPECT_TRUE(optionsOf(model).asBoolean(pfnIsUpdateFromTarn4));
+    expectRows({{ptnResource, 1, pfnOriginalResID, 9}});
 }
 
 TEST_F(StaleUnit, GivesNoOtherItemTheFlagOfAStrangerWithItsID)

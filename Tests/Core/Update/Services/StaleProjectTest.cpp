@@ -179,6 +179,22 @@ TEST(StaleProjectOfAnotherModule, GetsTheContractValuesThatAnEarlySettlementBidL
     EXPECT_THAT(contractRatesAfter(false), IsEmpty());
 }
 
+TEST(StaleProjectOfAnotherModule, KeepsEachRowOfTheContractsOriginalTreeOnce)
+{
+    const QString audit = madeByHost({"generate", "--module", "JS", packed(projectOf({oneItemUnit(5)}), "a.jorv6")});
+    const QString older = altered(audit, [](const QString& folder) {
+        outdateHashes(folder);
+        editModelFile(folder + "VelaFiles/Bid.VELA", [](const VelaModel& bid) {
+            QuillDescription::fillModel(bid, json(R"({"BusinessDB": {"JSSH_OrgHTNBidNode": [
+                {"BidNodeID": 0, "NodeName": "合同"}, {"BidNodeID": 7, "PID": 0, "NodeName": "1号楼"}]}})"));
+        });
+    });
+    const VelaModel bid =
+        VelaModelFile::load(unpacked(madeByHost({"upgrade", "--module", "JS", older})) + "VelaFiles/Bid.VELA");
+    EXPECT_THAT(rowsOf(businessTable(bid, ptnJSSH_OrgHTNBidNode), {"BidNodeID", "PID", "NodeName"}),
+                ElementsAre("0||合同", "7|0|1号楼"));
+}
+
 TEST_F(StaleProject, RebuildsOnlyWhatIsStaleAndTellsThePlugInsInOrder)
 {
     const QString audit = auditOfUnits(3);
@@ -304,6 +320,28 @@ TEST_F(StaleProject, ShowsEachThreadStepInItsPartOfTheBar)
     context.progressForm = &bar;
     upgrade(file);
     EXPECT_THAT(bar.shown, ElementsAre(40, 55, 70, 85));
+}
+
+TEST_F(StaleProject, AnInstallationWithoutAuditTemplatesIsAnErrorAndChangesNothing)
+{
+    struct : TestContext
+    {
+        IQuillRegionConfigs* getRegionConfigs(const QString&) override { return nullptr; }
+    } bare;
+    for (const QString& file : {auditOfUnits(1), staleUnit()}) {
+        upgrade(file);
+        const auto before = contentOf(provider().getWorkPath());
+        TarnUpdateServiceMgr manager(&bare, nullptr, &provider(), TarnProductType::Budget, "a.tarn6", model,
+                                     kDefaultTransData, nullptr);
+        manager.setOldFileSet(bidProvider.get());
+        const std::unique_ptr<IQuillUpdateService> service(manager.getUpdateService());
+        QString message;
+        EXPECT_EQ(failureOf([&] {
+                      standsAlone ? service->updateJob(QuillUpdateKind::Unit, nullptr, message) : service->updateBid();
+                  }),
+                  "Can not find ClassificationConfig");
+        EXPECT_TRUE(contentOf(provider().getWorkPath()) == before);
+    }
 }
 
 TEST_F(StaleProject, AFileOfNoAuditGenerationGetsNoService)

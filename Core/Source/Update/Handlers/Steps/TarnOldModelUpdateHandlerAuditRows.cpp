@@ -30,7 +30,8 @@ const AuditKey kDedupKeys[] = {{ptnFBFXBQItem, pfnBQItemID},
                                {ptnResource, pfnResID},
                                {ptnSummary, pfnSummaryID},
                                {ptnExtraExpense, pfnExtraExpenseID},
-                               {ptnTradeSummary_SummaryDetail, pfnSummaryID, pfnTradeSummaryID}};
+                               {ptnTradeSummary_SummaryDetail, pfnSummaryID, pfnTradeSummaryID},
+                               {ptnBQTradeSummary_SummaryDetail, pfnSummaryID, pfnTradeSummaryID}};
 
 void keepLastOfEachKey(const VelaTable& audit, const AuditKey& key)
 {

@@ -101,7 +101,9 @@ void TarnOldModelUpdateHandler::updateTradeSummary(const QString& tableName)
 
 void TarnOldModelUpdateHandler::updateAuditTradeSummaryDetail()
 {
-    restoreAuditFormulas(ptnTradeSummary_SummaryDetail, ptnSummaryDetail);
+    // Both have their rows from the one old table.
+    for (const QString& name : {ptnTradeSummary_SummaryDetail, ptnBQTradeSummary_SummaryDetail})
+        restoreAuditFormulas(name, ptnSummaryDetail);
 }
 
 void TarnOldModelUpdateHandler::updateCostIndex()
