@@ -112,15 +112,6 @@ void NimbIniFile::writeString(const QString& section, const QString& key, const 
     changed();
 }
 
-void NimbIniFile::deleteKey(const QString& section, const QString& key)
-{
-    const std::scoped_lock lock(m_mutex);
-    if (const int index = indexOfKey(readSectionValues(section), key); index >= 0) {
-        m_sections[indexOf(section)].entries.removeAt(index);
-        changed();
-    }
-}
-
 void NimbIniFile::eraseSection(const QString& section)
 {
     const std::scoped_lock lock(m_mutex);

@@ -26,7 +26,6 @@ public:
     QList<Entry> readSectionValues(const QString& section) const;
 
     void writeString(const QString& section, const QString& key, const QString& value);
-    void deleteKey(const QString& section, const QString& key);
     void eraseSection(const QString& section);
 
     /// Writes the file now, also while an update is open.

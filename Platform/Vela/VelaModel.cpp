@@ -214,17 +214,6 @@ VelaDatabase VelaModel::addDatabase(const QString& name, const QString& aliasNam
     return VelaDatabase({d, &model->addDatabase(name, aliasName)});
 }
 
-QMap<QString, QString> VelaModel::variables() const
-{
-    QMap<QString, QString> all;
-    if (d) {
-        const Locked model(d);
-        for (const auto& [foldedName, variable] : model->variables)
-            all.insert(variable.name, variable.formula.text);
-    }
-    return all;
-}
-
 void VelaModel::setVariable(const QString& name, const QString& expression) const
 {
     Locked(d)->setVariable(name, expression);

@@ -57,7 +57,6 @@ public:
     VelaDatabase addDatabase(const QString& name, const QString& aliasName = {}) const;
 
     /// Names that expressions may use, each standing for an expression over the first database. They are saved.
-    QMap<QString, QString> variables() const;
     void setVariable(const QString& name, const QString& expression) const;
 
     VelaMode mode() const;

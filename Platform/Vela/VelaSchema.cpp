@@ -90,11 +90,6 @@ void VelaFieldSchema::setReadOnly(bool readOnly) const
     Locked(d)->readOnly = readOnly;
 }
 
-bool VelaFieldSchema::isTrimmed() const
-{
-    return Locked(d)->trimmed;
-}
-
 void VelaFieldSchema::setTrimmed(bool trimmed) const
 {
     const Locked field(d);
@@ -167,11 +162,6 @@ QString VelaTableSchema::fullName() const
 bool VelaTableSchema::isSelfName(const QString& name) const
 {
     return d && Locked(d)->isSelfName(name);
-}
-
-QString VelaTableSchema::secondName() const
-{
-    return Locked(d)->secondName;
 }
 
 void VelaTableSchema::setSecondName(const QString& name) const

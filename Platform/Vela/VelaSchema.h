@@ -40,7 +40,6 @@ public:
     void setReadOnly(bool readOnly) const;
 
     /// Texts lose their surrounding white space when they are written.
-    bool isTrimmed() const;
     void setTrimmed(bool trimmed) const;
 
     QList<VelaEnumCaption> captions() const;
@@ -72,7 +71,6 @@ public:
     QString fullName() const;
     /// True for the full name, the form `FBFX:BQItem`, and the second name.
     bool isSelfName(const QString& name) const;
-    QString secondName() const;
     void setSecondName(const QString& name) const;
     /// The full name unless one is set.
     QString displayName() const;

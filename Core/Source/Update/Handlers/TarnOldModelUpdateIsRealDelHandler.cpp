@@ -1,5 +1,6 @@
 #include "TarnOldModelUpdateIsRealDelHandler.h"
 
+#include "QuillRowUtils.h"
 #include "TarnAuditingDBUtils.h"
 #include "TarnUpdateRows.h"
 #include "VelaView.h"
@@ -21,11 +22,6 @@ bool hasDeletedSymbol(const VelaRecord& row)
 bool usesPlaceholder(const VelaRecord& row)
 {
     return valueIfPresent(row, pfnResID) == TarnResourceUtils::kEmptyResID;
-}
-
-bool isAuditedOut(const VelaRecord& row)
-{
-    return valueIfPresent(row, pfnIsRealDel).toBool();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "NimbStrUtils.h"
 #include "QuillBidSyncUtils.h"
 #include "QuillPricingUtils.h"
+#include "QuillRowUtils.h"
 #include "TarnAuditingDBUtils.h"
 #include "TarnOldModelUpdateHandler.h"
 #include "TarnUpdateRows.h"
@@ -20,11 +21,6 @@ const QStringList kBillItemFields{pfnLaborRate,     pfnLaborAmount,      pfnEqui
                                   pfnMachineRate,   pfnMaterialRate};
 const QStringList kNormItemFields{pfnResidueFactor,    pfnResidueQuantity, pfnNormBudgetRate,
                                   pfnNormBudgetAmount, pfnNormRate,        pfnNormAmount};
-
-VelaRecord resourceOf(const VelaRecord& row)
-{
-    return row.hasField(pfnResID) ? row.masterRecord(pfnResID) : VelaRecord();
-}
 
 bool isOnNeitherSide(const VelaRecord& detail)
 {
