@@ -20,7 +20,7 @@ QuillProjectOverview checkInput(const QString& file, bool wantAudit, const QStri
     if (kind->isAudit != wantAudit)
         refuse(file, "is " + describe(kind->isAudit) + ", and this command needs " + describe(wantAudit));
 
-    const QuillProjectOverview overview = QuillProjectOverview::readFromPackage(file, password);
+    QuillProjectOverview overview = QuillProjectOverview::readFromPackage(file, password);
     if (overview.isAudit != kind->isAudit || (!kind->isAudit && overview.module != kind->module))
         refuse(file, "does not hold the kind of project that its extension says");
     return overview;

@@ -2,8 +2,6 @@
 
 #include "VelaTable.h"
 
-#include <QMap>
-
 /// An empty handle has no tables.
 class VelaDatabase : public VelaHandle<vela::DatabaseData>
 {

@@ -61,7 +61,7 @@ void addRows(const VelaModel& model, const ModelLayout& layout)
 
 VelaModel buildModel(const ModelLayout& layout)
 {
-    const VelaModel model = VelaModel::create();
+    VelaModel model = VelaModel::create();
     addTables(model, layout);
     for (const VelaDatabase& database : model.databases())
         std::ranges::for_each(database.tables(), checkMasters);

@@ -1,5 +1,6 @@
 #include "TarnRestoreCacheDataClass.h"
 
+#include "NimbReversed.h"
 #include "NimbStrUtils.h"
 #include "QuillRowUtils.h"
 #include "TarnAuditingDBUtils.h"
@@ -7,8 +8,6 @@
 #include "TarnDynamicCalcUtils.h"
 #include "TarnUtils.h"
 #include "VelaScopes.h"
-
-#include <ranges>
 
 using namespace TarnDeleteCache;
 
@@ -115,7 +114,7 @@ void TarnRestoreCacheDataClass::restoreRecords()
     restoreBusinessRows(log);
 
     // Last, since an audit row comes back only for a business row that stands.
-    for (const VelaRecord& logRow : log | std::views::reverse) {
+    for (const VelaRecord& logRow : NimbReversed(log)) {
         if (!logsBusinessRow(logRow))
             restoreRow(logRow);
     }

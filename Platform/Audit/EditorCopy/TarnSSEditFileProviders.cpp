@@ -1,10 +1,9 @@
 #include "TarnSSEditFileProviders.h"
 
+#include "NimbReversed.h"
 #include "QuillVelaUtils.h"
 #include "TarnSSEditFileUtils.h"
 #include "TarnSSEditProject.h"
-
-#include <ranges>
 
 namespace {
 
@@ -40,7 +39,7 @@ void TarnDelSSEditFileProvider::execute(ITarnBidProjectService* bid, const QStri
         if (const VelaRecord partner = editor.findPartner(node); partner && nodeType(partner) != NodeType::Project)
             editor.remove(partner);
     };
-    std::ranges::for_each(nodes | std::views::reverse, removePartner);
+    std::ranges::for_each(NimbReversed(nodes), removePartner);
     removePartner(building);
     editor.save();
     bid->resetSSEditModel();

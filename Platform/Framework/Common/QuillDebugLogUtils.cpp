@@ -14,8 +14,8 @@ QuillDebugLogUtils* QuillDebugLogUtils::getInstance()
     return &instance;
 }
 
-void QuillDebugLogUtils::log(const QString& message, const char* function, const std::source_location& where) const
+void QuillDebugLogUtils::log(const QString& message, const char* function, const char* file, int line) const
 {
-    qCDebug(tarnLog).noquote().nospace() << extractFileName(QString::fromUtf8(where.file_name())) << ':' << where.line()
-                                         << ' ' << function << ": " << message;
+    qCDebug(tarnLog).noquote().nospace() << extractFileName(QString::fromUtf8(file)) << ':' << line << ' ' << function
+                                         << ": " << message;
 }

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <source_location>
-
 /// The debug log: Qt's logging category "tarn", silent unless QT_LOGGING_RULES turns "tarn.debug" on.
 /// Safe from any thread.
 class QuillDebugLogUtils
@@ -11,6 +9,6 @@ class QuillDebugLogUtils
 public:
     static QuillDebugLogUtils* getInstance();
 
-    void log(const QString& message, const char* function,
-             const std::source_location& where = std::source_location::current()) const;
+    void log(const QString& message, const char* function, const char* file = __builtin_FILE(),
+             int line = __builtin_LINE()) const;
 };

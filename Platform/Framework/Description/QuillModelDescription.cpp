@@ -241,7 +241,7 @@ QJsonValue describeField(const VelaRecord& record, int field, const Column& colu
     if (!column.isFormula && column.kind != VelaFieldKind::Calculated && record.isNull(field))
         return {};
 
-    const QJsonValue value = describeValue(record, field);
+    QJsonValue value = describeValue(record, field);
     const QString formula = column.isFormula ? record.expression(field) : QString();
     if (formula.isEmpty())
         return value;

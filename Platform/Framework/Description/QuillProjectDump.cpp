@@ -88,7 +88,7 @@ QJsonObject QuillDescription::dump(const QString& file, const QString& password)
     const QString folder = makeWorkingFolder();
     NimbZipFile::extract(file, folder, password);
     try {
-        const QJsonObject description = describeFolder(QuillProjectFolder(folder));
+        QJsonObject description = describeFolder(QuillProjectFolder(folder));
         deleteTree(folder);
         return description;
     } catch (...) {

@@ -192,7 +192,7 @@ private:
             place.fail(R"(a project has either "bid" or "unit")");
         const VelaModel bid = loadTemplate(identBidFile);
         fill(bid, project[Key::Bid], Place(place, Key::Bid));
-        const VelaTable nodes = businessTable(bid, ptnBidNode);
+        VelaTable nodes = businessTable(bid, ptnBidNode);
 
         QuillBidDataProvider provider;
         provider.setWorkPath(folder.root);

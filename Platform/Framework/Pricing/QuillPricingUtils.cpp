@@ -12,7 +12,7 @@ QString describeCode(const QString& code, const VelaTable& table)
         {table, pfnCostCode}, {table, pfnCode}, {businessTable(table.model(), ptnCostIndex), pfnCode}};
     for (const auto& [rows, field] : places) {
         const VelaRecord row = rows.hasField(field) ? rows.locate(field, code) : VelaRecord();
-        if (const QString description = valueIfPresent(row, pfnDescription).toString(); !description.isEmpty())
+        if (QString description = valueIfPresent(row, pfnDescription).toString(); !description.isEmpty())
             return description;
     }
     return code;

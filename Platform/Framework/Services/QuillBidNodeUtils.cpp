@@ -20,7 +20,7 @@ bool wasSubmitted(const VelaRecord& summaryRow)
 
 VelaRecord QuillBidNodeUtils::createNode(NodeType type, const VelaRecord& parent, const QString& name)
 {
-    const VelaRecord node = parent.table().newRecord();
+    VelaRecord node = parent.table().newRecord();
     node.setAsInteger(pfnPID, parent.id());
     node.setAsInteger(pfnNodeType, static_cast<int>(type));
     node.setAsString(pfnNodeName, name);

@@ -51,7 +51,7 @@ VelaRecord QuillBaseBidProjectService::addBidNode(VelaRecord parent, NodeType ty
     if (type != NodeType::SingleItem && type != NodeType::Unit)
         throw QuillException(QStringLiteral("a new node is a building or a unit"));
 
-    const VelaRecord node = QuillBidNodeUtils::createNode(type, parent, name);
+    VelaRecord node = QuillBidNodeUtils::createNode(type, parent, name);
     syncSummaryRow(node);
     afterTreeChanged();
     return node;
@@ -72,7 +72,7 @@ VelaRecord QuillBaseBidProjectService::addBuildingEditor(VelaRecord building, IQ
                         ->forPricing(QuillShareJobInfoUtils::getEstiType(getProjModel()));
     }
 
-    const VelaRecord node = QuillBidNodeUtils::createEditorNode(NodeType::BuildingEditor, building);
+    VelaRecord node = QuillBidNodeUtils::createEditorNode(NodeType::BuildingEditor, building);
     fillNewNode(node, [&] {
         QuillBidNodeUtils::createEditorModel(templates->getIdentHash(identBuildingEditorTpl, kTemplateFileName), node,
                                              m_provider->createBuildingEditorFile(node.id())->getFilePath());
@@ -91,8 +91,7 @@ VelaRecord QuillBaseBidProjectService::importJob(VelaRecord parent, const QStrin
     requireFittingJob(job.get());
 
     const QString name = QuillJobInfoUtils::getJobName(job->getProjectService()->getProjModel());
-    const VelaRecord node =
-        addBidNode(std::move(parent), NodeType::Unit, name.isEmpty() ? extractFileNameOnly(file) : name);
+    VelaRecord node = addBidNode(std::move(parent), NodeType::Unit, name.isEmpty() ? extractFileNameOnly(file) : name);
     fillNewNode(node, [&] { innerDataProvider(job.get(), file, node.id(), kNoSourceNode); });
     return node;
 }

@@ -1,9 +1,8 @@
 #include "JorvContractUtils.h"
 
+#include "NimbReversed.h"
 #include "QuillBidSyncUtils.h"
 #include "VelaView.h"
-
-#include <ranges>
 
 namespace {
 
@@ -34,7 +33,7 @@ void JorvContractUtils::rollUpContractAmount(const VelaTable& nodes)
     const std::vector<const VelaRowNode*> rows = tree.rootRowNode().allRowNodes();
 
     // Backwards, so that a node's children are up to date before it.
-    for (const VelaRowNode* row : rows | std::views::reverse) {
+    for (const VelaRowNode* row : NimbReversed(rows)) {
         if (row->isLeaf())
             continue;
         double sum = 0;

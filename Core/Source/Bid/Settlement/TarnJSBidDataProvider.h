@@ -8,7 +8,7 @@ public:
     /// The option that leaves the audit basis out of a package does not hold for a settlement.
     QStringList filesFilter(const QString& name, QStringList& files) override
     {
-        return QuillBaseBidDataProvider::filesFilter(name, files);
+        return QuillBaseBidDataProvider::filesFilter(name, files); // NOLINT(bugprone-parent-virtual-call)
     }
 };
 

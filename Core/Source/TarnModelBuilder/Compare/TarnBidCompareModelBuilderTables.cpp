@@ -2,6 +2,7 @@
 
 #include "IQuillDataProvider.h"
 #include "ITarnNewJobService.h"
+#include "NimbReversed.h"
 #include "NimbStrUtils.h"
 #include "QuillBidSyncUtils.h"
 #include "QuillBuilderPreviewFile.h"
@@ -13,8 +14,6 @@
 #include "VelaView.h"
 
 #include <algorithm>
-
-#include <ranges>
 
 namespace {
 
@@ -83,7 +82,7 @@ void TarnBidCompareModelBuilder::sumUpNodes() const
 {
     const VelaTable approvedNodes = businessTable(m_in.source, ptnBidNode);
     const VelaRecordList treeOrder = recordsInTreeOrder(nodes());
-    for (const VelaRecord& node : treeOrder | std::views::reverse) {
+    for (const VelaRecord& node : NimbReversed(treeOrder)) {
         const auto sumUp = [&](const QString& field, const VelaRecord& origin) {
             if (node.hasField(field) && (!node.isLeaf() || (origin && !origin.isLeaf())))
                 node.setAsFloat(field, QuillBidSyncUtils::sumOfChildren(node, field));

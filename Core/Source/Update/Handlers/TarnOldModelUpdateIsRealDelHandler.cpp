@@ -1,5 +1,6 @@
 #include "TarnOldModelUpdateIsRealDelHandler.h"
 
+#include "NimbReversed.h"
 #include "QuillRowUtils.h"
 #include "TarnAuditingDBUtils.h"
 #include "TarnUpdateRows.h"
@@ -8,7 +9,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <ranges>
 
 namespace {
 
@@ -62,7 +62,7 @@ void TarnOldModelUpdateIsRealDelHandler::markItems(const QString& tableName, con
     const QString key = items.schema().primaryKey();
     const VelaRecordList rows = recordsInTreeOrder(items);
     QSet<int> withApprovedChild;
-    for (const VelaRecord& row : std::views::reverse(rows)) {
+    for (const VelaRecord& row : NimbReversed(rows)) {
         // A resource that was entered as an item has nothing below it.
         if (hasValue(row, pfnResID)) {
             row.setAsBoolean(pfnIsRealDel, hasDeletedSymbol(row) || usesPlaceholder(row));

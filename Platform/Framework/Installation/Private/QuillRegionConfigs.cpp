@@ -61,7 +61,7 @@ public:
         const QString name = getValue(ident == identBidHash ? identBidFile : ident);
         if (!name.endsWith(kTemplateExtension))
             return {};
-        const QString path =
+        QString path =
             QuillInstallPathUtils::findProductFile(m_owner.m_installPath, entry("Product"), m_owner.m_region, name);
         if (asFileName)
             return path;

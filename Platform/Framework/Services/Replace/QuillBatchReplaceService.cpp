@@ -180,5 +180,5 @@ void QuillReuseClipboardService::beginReuse(VelaModel scratch, VelaRecord)
 
 void QuillReuseClipboardService::endReuse(VelaRecord source, VelaRecord destination)
 {
-    m_reused.insert(destination.asString(pfnCode), std::move(source));
+    m_reused.insert(destination.asString(pfnCode), source);
 }

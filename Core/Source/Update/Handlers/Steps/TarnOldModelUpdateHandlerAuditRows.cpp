@@ -1,10 +1,9 @@
+#include "NimbReversed.h"
 #include "QuillVelaUtils.h"
 #include "TarnOldModelUpdateHandler.h"
 #include "TarnUpdateRows.h"
 
 #include <QSet>
-
-#include <ranges>
 
 namespace {
 
@@ -40,7 +39,7 @@ void keepLastOfEachKey(const VelaTable& audit, const AuditKey& key)
     const VelaRecordList rows = audit.records();
     QSet<QPair<int, int>> seen;
     VelaRecordList superseded;
-    for (const VelaRecord& row : std::views::reverse(rows)) {
+    for (const VelaRecord& row : NimbReversed(rows)) {
         const QPair<int, int> business{valueIfPresent(row, key.ownerField).toInt(), row.asInteger(key.field)};
         if (seen.contains(business))
             superseded.push_back(row);
