@@ -2,6 +2,11 @@
 
 // In an audit project, the rows with a submitted side that an outermost command deletes come back at its end as
 // audited-out rows. After a failed restore the command stays open, with its cache whole, until the same name ends it.
+//
+// Only a deletion inside a command is kept. A record of an audit model deleted outside a project service's command
+// (straight on the model, or between commands) is really deleted, and its submitted side is lost: before the first
+// command nothing caches it, and what is cached between commands is dropped when the next command starts. So a host
+// deletes through a command: doBeforeExecute, the deletions, then doAfterExecute with the same name.
 
 #include "IQuillProjectService.h"
 #include "ITarnProjectServicePlugin.h"

@@ -8,6 +8,7 @@
 //
 // Any one operation is safe while other threads use the same model; separate models share nothing mutable.
 
+#include <QByteArray>
 #include <QString>
 
 #include <exception>
@@ -38,17 +39,18 @@ enum class VelaMode {
     Normal = 2,
 };
 
-/// The engine's failure. It is not of the NimbException family.
+/// The engine's failure. It is not of the NimbException family. what() gives message() in UTF-8.
 class VelaException : public std::exception
 {
 public:
-    explicit VelaException(QString message) : m_message(std::move(message)) {}
+    explicit VelaException(QString message) : m_message(std::move(message)), m_what(m_message.toUtf8()) {}
 
     const QString& message() const { return m_message; }
-    const char* what() const noexcept override { return ""; }
+    const char* what() const noexcept override { return m_what.constData(); }
 
 private:
     QString m_message;
+    QByteArray m_what;
 };
 
 class VelaDatabase;
