@@ -17,6 +17,40 @@ bool mayLoseRows(const QString& table)
 /// A unit that was only submitted keeps these tables as they came; they are in no total.
 const QStringList kNeverCleared = {ptnQTXMExtraExpenseDict, ptnVATFeesDetail, ptnTaxItem, ptnEngineeringEquipment};
 
+/// The submitted rows that a merge may leave out, as "table ID": a top-level norm item of the sub-divisional works that
+/// has neither a code nor a bill item, with all rows below it and their details, when none of them holds a quantity or
+/// an amount.
+QSet<QString> emptyHeadings(const VelaModel& submitted)
+{
+    QSet<QString> rows;
+    const VelaTable items = businessTable(submitted, ptnFBFXNormItem);
+    const VelaTable details = businessTable(submitted, ptnFBFXLMMDetail);
+    if (!items || !items.hasField(pfnPID))
+        return rows;
+    const auto holdsNothing = [](const VelaRecord& row) {
+        return valueIfPresent(row, pfnQuantity).toDouble() == 0 && valueIfPresent(row, pfnAmount).toDouble() == 0;
+    };
+    for (const VelaRecord& top : items.records()) {
+        if (!top.isNull(pfnPID) || !top.isNull(pfnCode) || valueIfPresent(top, pfnBQItemID).isValid())
+            continue;
+        VelaRecordList below{top};
+        for (size_t i = 0; i < below.size(); ++i)
+            std::ranges::copy(below[i].children(), std::back_inserter(below));
+        VelaRecordList rowDetails;
+        for (const VelaRecord& item : below) {
+            if (details)
+                std::ranges::copy(details.findAll(pfnNormItemID, item.id()), std::back_inserter(rowDetails));
+        }
+        if (!std::ranges::all_of(below, holdsNothing) || !std::ranges::all_of(rowDetails, holdsNothing))
+            continue;
+        for (const VelaRecordList* list : {&below, &rowDetails}) {
+            for (const VelaRecord& row : *list)
+                rows.insert(row.table().fullName() + ' ' + QString::number(row.id()));
+        }
+    }
+    return rows;
+}
+
 bool isStoredValue(const VelaFieldSchema& field)
 {
     return field.fieldKind() != VelaFieldKind::NestedTable && field.fieldKind() != VelaFieldKind::Calculated;
@@ -25,10 +59,12 @@ bool isStoredValue(const VelaFieldSchema& field)
 class TableCheck
 {
 public:
-    TableCheck(VelaTable audit, const VelaModel& submitted, const VelaModel& approved, QStringList& faults)
+    TableCheck(VelaTable audit, const VelaModel& submitted, const VelaModel& approved, const QSet<QString>& mayLeaveOut,
+               QStringList& faults)
         : m_audit(std::move(audit)), m_auditRows(auditingTable(m_audit.model(), m_audit.fullName())),
           m_submitted(businessTable(submitted, m_audit.fullName())),
-          m_approved(businessTable(approved, m_audit.fullName())), m_link(linkFieldOf(m_audit)), m_faults(faults)
+          m_approved(businessTable(approved, m_audit.fullName())), m_link(linkFieldOf(m_audit)),
+          m_mayLeaveOut(mayLeaveOut), m_faults(faults)
     {}
 
     void run()
@@ -38,6 +74,8 @@ public:
         const bool keepsAll = !mayLoseRows(m_audit.fullName());
         for (const VelaRecord& row : m_submitted.records()) {
             const VelaRecordList partners = m_audit.findAll(m_link, row.id());
+            if (partners.empty() && m_mayLeaveOut.contains(m_audit.fullName() + ' ' + QString::number(row.id())))
+                continue;
             if (partners.size() > 1 || (keepsAll && partners.empty()))
                 fail(row, QStringLiteral("of the submitted side is linked %1 times").arg(partners.size()));
             else if (keepsAll)
@@ -124,6 +162,7 @@ private:
     VelaTable m_submitted;
     VelaTable m_approved;
     QString m_link;
+    const QSet<QString>& m_mayLeaveOut;
     QStringList& m_faults;
 };
 
@@ -132,8 +171,9 @@ private:
 QStringList conservationFaults(const VelaModel& audit, const VelaModel& submitted, const VelaModel& approved)
 {
     QStringList faults;
+    const QSet<QString> mayLeaveOut = emptyHeadings(submitted);
     for (const VelaTable& table : audit.find(dbnBusinessDB).tables())
-        TableCheck(table, submitted, approved, faults).run();
+        TableCheck(table, submitted, approved, mayLeaveOut, faults).run();
 
     for (const auto& [field, side] : {std::pair(pfnAmount, approved), std::pair(pfn_SS_Amount, submitted)}) {
         const double total = QuillShareJobInfoUtils::getTotal(audit, field);

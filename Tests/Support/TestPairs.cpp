@@ -145,7 +145,16 @@ private:
     void addNorms(const QString& nameSpace, const QString& ownerKey, int owner, int width)
     {
         const auto makeNorm = [&] {
-            return line({{ownerKey, owner}, {pfnResID, m_dice.below(4) ? QJsonValue() : anyResource()}});
+            QJsonObject norm = line({{ownerKey, owner}, {pfnResID, m_dice.below(4) ? QJsonValue() : anyResource()}});
+            // A row without a code is a heading; some hold nothing.
+            if (m_dice.below(6) == 0) {
+                norm.remove(pfnCode);
+                if (m_dice.below(2)) {
+                    for (const QString& field : {pfnQuantity, pfnRate, pfnAmount})
+                        norm.remove(field);
+                }
+            }
+            return norm;
         };
         for (const int norm : addTree(nameSpace + ptnNormItem, pfnNormItemID, width, 2, makeNorm))
             upTo(2, [&] {
@@ -188,6 +197,7 @@ private:
             upTo(1, [&] { add(ptnOtherHSE, pfnOtherHSEID, line({{pfnOtherHSETitleID, title}})); });
         for (const int title : addTitles(ptnDayWorkItemTitle, pfnDayWorkItemTitleID))
             upTo(2, [&] { add(ptnDayWorkItem, pfnDayWorkItemID, line({{pfnDayWorkItemTitleID, title}})); });
+        upTo(1, [&] { add(ptnDayWorkItem, pfnDayWorkItemID, line()); });
         for (const int title : addTitles(ptnOverallServiceCostTitle, pfnOverallServiceCostTitleID)) {
             const int cost =
                 add(ptnOverallServiceCost, pfnOverallServiceCostID, line({{pfnOverallServiceCostTitleID, title}}));

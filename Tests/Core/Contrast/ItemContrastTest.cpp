@@ -258,4 +258,34 @@ TEST(NormItems, ASubItemThatIsOfferedAgainKeepsItsPartner)
     EXPECT_EQ(merged.partner(ptnFBFXNormItem, 8).asInteger(pfnNormItemTitleID), 1);
 }
 
+TEST(NormItems, StruckOutRowsWithoutACodeOrATitleKeepTheirMoney)
+{
+    // 9 has no code but a coded sub-item with a detail; 12 has no code and nothing in it. Day-work item 2 has no title.
+    const MergedUnit merged({json(R"({
+        "FBFXNormItemTitle": [{"NormItemTitleID": 5}],
+        "FBFXNormItem": [{"NormItemID": 6, "NormItemTitleID": 5, "Code": "a", "Amount": 10},
+                         {"NormItemID": 9, "NormItemTitleID": 5, "Description": "土方", "Amount": 30},
+                         {"NormItemID": 10, "NormItemTitleID": 5, "PID": 9, "Code": "b", "Quantity": 2, "Amount": 30},
+                         {"NormItemID": 11, "NormItemTitleID": 5, "Description": "空", "Quantity": 0},
+                         {"NormItemID": 12, "NormItemTitleID": 5, "PID": 11}],
+        "FBFXLMMDetail": [{"LMMDetailID": 3, "NormItemID": 10, "ResID": 1, "Quantity": 4, "Amount": 20}],
+        "Resource": [{"ResID": 1, "Code": "R1"}],
+        "DayWorkItemTitle": [{"DayWorkItemTitleID": 1, "Description": "人工"}],
+        "DayWorkItem": [{"DayWorkItemID": 1, "DayWorkItemTitleID": 1, "Description": "普工", "Amount": 5},
+                        {"DayWorkItemID": 2, "Description": "机械", "Amount": 7}]})"),
+                             json(R"({
+        "FBFXNormItemTitle": [{"NormItemTitleID": 1}],
+        "FBFXNormItem": [{"NormItemID": 1, "NormItemTitleID": 1, "Code": "a", "Amount": 10}],
+        "DayWorkItemTitle": [{"DayWorkItemTitleID": 1, "Description": "人工"}],
+        "DayWorkItem": [{"DayWorkItemID": 1, "DayWorkItemTitleID": 1, "Description": "普工", "Amount": 5}]})")},
+                            identNormEsti);
+    EXPECT_THAT(merged.faults(), IsEmpty());
+    EXPECT_EQ(merged.layout(ptnFBFXNormItem), "1=6 +9 +10");
+    EXPECT_EQ(merged.partner(ptnFBFXNormItem, 10).asInteger(pfnPID), merged.partner(ptnFBFXNormItem, 9).id());
+    EXPECT_EQ(merged.layout(ptnFBFXLMMDetail), "+3");
+    EXPECT_EQ(merged.layout(ptnDayWorkItem), "1=1 +2");
+    const VelaRecord title = merged.partner(ptnDayWorkItem, 2).masterRecord(pfnDayWorkItemTitleID);
+    EXPECT_EQ(title.asString(pfnDescription), "仅送审项目");
+}
+
 } // namespace

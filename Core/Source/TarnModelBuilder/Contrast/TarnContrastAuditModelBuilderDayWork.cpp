@@ -62,6 +62,21 @@ void addDayWorkTitle(const VelaTable& approvedTitles, const VelaRecord& submitte
     }
 }
 
+/// The titles bring their own items; one whose title is not in its file goes under the title of unplaced rows.
+void addUntitledDayWorkItems(const VelaTable& submittedItems, const VelaTable& approvedTitles)
+{
+    const bool hasTitles = submittedItems.hasField(pfnDayWorkItemTitleID);
+    VelaRecordList untitled;
+    std::ranges::copy_if(submittedItems.records(), std::back_inserter(untitled), [&](const VelaRecord& item) {
+        return !hasTitles || !item.masterRecord(pfnDayWorkItemTitleID);
+    });
+    if (untitled.empty())
+        return;
+    const VelaRecord title = TarnNewItemTitleFunctions::forceNewDayWorkItemTitle(approvedTitles);
+    for (const VelaRecord& item : untitled)
+        Syncronizer::newDayWorkItem_SH(title, item);
+}
+
 } // namespace
 
 QString TarnContrastAuditModelBuilder::makeDayWorkItemKey(const VelaRecord& title) const
@@ -84,6 +99,7 @@ void TarnContrastAuditModelBuilder::matchDayWorkItemTitle(const Models& models)
     TarnKeyMap candidates(titles.approved.records(),
                           [this](const VelaRecord& title) { return makeDayWorkItemKey(title); });
     matchDayWorkTitles(models, candidates, titles.submitted.records());
+    addUntitledDayWorkItems(models.tables(ptnDayWorkItem).submitted, titles.approved);
 }
 
 void TarnContrastAuditModelBuilder::matchDayWorkTitles(const Models& models, TarnKeyMap& candidates,

@@ -46,6 +46,31 @@ void copyTitleQuantityToSS(const VelaTable& titles)
         title.setValue(pfn_SS_Quantity, title.value(pfnQuantity));
 }
 
+bool holdsNoMoney(const VelaRecord& row)
+{
+    return valueIfPresent(row, pfnQuantity).toDouble() == 0 && valueIfPresent(row, pfnAmount).toDouble() == 0;
+}
+
+/// A norm item without a code is a heading; one that holds nothing, nor any row below it, is left out of the audit.
+bool isEmptyHeading(const VelaRecord& item)
+{
+    if (!item.isNull(pfnCode))
+        return false;
+    const VelaTable details = item.database().findTable(item.schema().nameSpace() + ptnLMMDetail);
+    const bool hasDetails = details && details.hasField(pfnNormItemID);
+    VelaRecordList pending{item};
+    while (!pending.empty()) {
+        const VelaRecord row = pending.back();
+        pending.pop_back();
+        if (!holdsNoMoney(row) ||
+            (hasDetails && !std::ranges::all_of(details.findAll(pfnNormItemID, row.id()), holdsNoMoney)))
+            return false;
+        if (row.hasField(pfnPID))
+            std::ranges::copy(row.children(), std::back_inserter(pending));
+    }
+    return true;
+}
+
 /// One run over two tables that are in tree order.
 class ItemPairing
 {
@@ -84,7 +109,7 @@ private:
     void addItem(int position) const
     {
         const VelaRecord& item = m_rows[position];
-        if (!m_kind.isBillItem && item.isNull(pfnCode))
+        if (!m_kind.isBillItem && isEmptyHeading(item))
             return;
         if (const VelaRecord earlier = findNeighbour(position, -1))
             m_kind.add(earlier, item, true, {});
