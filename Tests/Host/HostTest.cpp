@@ -100,6 +100,23 @@ TEST(Host, TakesStandAloneUnitsToo)
     EXPECT_EQ(shown({audit}).last(), "Total 100.00 90.00 -10.00");
 }
 
+TEST(Host, LeavesEveryReportThatANodeNamesInPlace)
+{
+    const QString submitted = packed(sample("submitted"), "submitted.quill6");
+    const QString approved = packed(sample("approved"), "approved.quill6");
+    const QString audit = madeByHost({"compare", submitted, approved});
+    QStringList made{madeByHost({"generate", submitted}), audit,
+                     madeByHost({"upgrade", packed(QuillDescription::dump(audit), "stale.tarn6")})};
+    for (const char* old : {"generation4", "generation4-unit"})
+        made << madeByHost({"upgrade", packed(sample(old), "old.tarn4")});
+    for (const QString& file : made) {
+        SCOPED_TRACE(file.toStdString());
+        const ReportReferences references = reportReferences(file);
+        EXPECT_GT(references.entries, 0);
+        EXPECT_THAT(references.faults, testing::IsEmpty());
+    }
+}
+
 TEST(Host, ABadPackageFailsInOneLineThatNamesIt)
 {
     const QString sound = packed(projectOf({oneItemUnit(1)}), "sound.quill6");

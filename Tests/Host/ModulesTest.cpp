@@ -64,6 +64,9 @@ protected:
                   valueIfPresent(approved.node(0), pfnJS_ContractAmount));
         EXPECT_EQ(optionsOf(audit.load(CBidFile)).asInteger(pfnAuditingProductType),
                   static_cast<int>(GetParam().module));
+        const ReportReferences references = reportReferences(auditFile);
+        EXPECT_GT(references.entries, 0);
+        EXPECT_THAT(references.faults, IsEmpty());
     }
 
     const QString submitted = plain("submitted");

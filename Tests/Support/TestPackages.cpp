@@ -36,6 +36,36 @@ void editModelFile(const QString& path, const std::function<void(const VelaModel
     VelaModelFile::save(model, path);
 }
 
+ReportReferences reportReferences(const QString& projectFile)
+{
+    const QString file = unpacked(projectFile) + "VelaFiles/" + CFuncDataFileName;
+    if (!fileExists(file))
+        return {};
+    const VelaModel funcData = VelaModelFile::load(file);
+    const VelaTable folders = businessTable(funcData, ptnReportFolder);
+    const VelaTable reports = businessTable(funcData, ptnReport);
+    ReportReferences found;
+    const auto check = [&](const VelaRecord& row, const QString& field, const VelaTable& named) {
+        for (const QString& entry : valueIfPresent(row, field).toString().split(u',', Qt::SkipEmptyParts)) {
+            ++found.entries;
+            bool isNumber = false;
+            const int id = entry.trimmed().toInt(&isNumber);
+            if (!isNumber || !named || !named.findByID(id))
+                found.faults << QString("%1 %2: %3 names no row of %4: %5")
+                                    .arg(row.table().name())
+                                    .arg(row.id())
+                                    .arg(field, named ? named.name() : QString("a missing table"), entry);
+        }
+    };
+    for (const VelaRecord& node : businessTable(funcData, ptnBidNode).records()) {
+        check(node, pfnReportFolderIDs, folders);
+        check(node, pfnReportIDs, reports);
+    }
+    for (const VelaRecord& report : reports.records())
+        check(report, pfnReportFolderID, folders);
+    return found;
+}
+
 void makeStale(const QString& folder)
 {
     const QString models = folder + CVelaFilesFolderName + '/';

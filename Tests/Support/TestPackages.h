@@ -16,6 +16,15 @@ QStringList filesBelow(const QString& folder);
 QString altered(const QString& file, const std::function<void(const QString& folder)>& change);
 void editModelFile(const QString& path, const std::function<void(const VelaModel&)>& edit);
 
+/// The entries of the nodes' `ReportFolderIDs` and `ReportIDs`, and the reports' folders, in the function data of a
+/// project file, and those of them that name no row.
+struct ReportReferences
+{
+    int entries = 0;
+    QStringList faults;
+};
+ReportReferences reportReferences(const QString& projectFile);
+
 /// Makes a plain project folder look like the work of older templates: other hashes, and bill items without `Remark`.
 void makeStale(const QString& folder);
 

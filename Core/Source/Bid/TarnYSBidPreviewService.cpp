@@ -38,10 +38,15 @@ QString TarnYSBidCostService::getBidCostAnalysisVelaFilePath()
 QString TarnYSBidCostService::regionalTemplateOrDefault(const QString& relativePath)
 {
     const IQuillContextService* context = m_project->getContextService();
-    const QString path =
-        QuillInstallPathUtils::getTarnRegionVelaFilesPath(context->getInstallPath(), context->getRegionName()) +
-        relativePath;
-    return fileExists(path) ? path : QuillBidCostService::getBidCostAnalysisVelaFilePath();
+    const QString installPath = context->getInstallPath();
+    const QString region = context->getRegionName();
+    for (const QString& folder :
+         {QuillInstallPathUtils::getTarnRegionVelaFilesPath(installPath, region),
+          QuillInstallPathUtils::getTarnCorePath(installPath, region) + CVelaFilesFolderName + u'/'}) {
+        if (const QString path = folder + relativePath; fileExists(path))
+            return path;
+    }
+    return QuillBidCostService::getBidCostAnalysisVelaFilePath();
 }
 
 void TarnBidCostCellPlugin::assignValueToCell(int column, VelaRecord row, QVariant& value, VelaGridDataSource* grid)

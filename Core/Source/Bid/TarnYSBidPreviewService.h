@@ -11,7 +11,8 @@ public:
     QString getBidCostAnalysisVelaFilePath() override;
 
 protected:
-    /// The file below the audit product's regional model-file folder when it is there, else the framework's template.
+    /// The file below the audit product's regional model-file folder when it is there, else below its core one (a
+    /// region folder holds only what differs, and many regions have none), else the framework's template.
     QString regionalTemplateOrDefault(const QString& relativePath);
 };
 

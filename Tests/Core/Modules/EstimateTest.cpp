@@ -9,6 +9,7 @@
 
 using testing::EndsWith;
 using testing::IsEmpty;
+using testing::StartsWith;
 
 namespace {
 
@@ -134,17 +135,29 @@ TEST_F(Estimate, APricingTypeThatIsNoFolderNameFindsNoTemplate)
     }
 }
 
-TEST_F(Estimate, TheCostTemplateIsTheRegionsOrElseTheFrameworks)
+TEST_F(Estimate, TheCostTemplateIsTheRegionsElseTheLayersCoreOneElseTheFrameworks)
 {
     const OpenAudit audit(module, estimate("submitted"));
     IQuillBidServiceContioner* container = dynamic_cast<ITarnBEBidService&>(audit.service()).getBEBidServiceContainer();
     IQuillBidCostService* cost = container->getBidCostService();
-    EXPECT_THAT(cost->getBidCostAnalysisVelaFilePath().toStdString(), EndsWith("Yarv/Core/VelaFiles/Bid/bidCost.VELA"));
+    const auto bothSidesShown = [&] {
+        container->getBidPreviewService()->LoadBidPreviewData();
+        return totalsOf(businessTable(cost->getBidCostModel(), ptnBidCost).findByID(0)) == totalsOf(audit.node(0));
+    };
+    // The installation has no folder for ShangHai.
+    EXPECT_THAT(cost->getBidCostAnalysisVelaFilePath().toStdString(),
+                StartsWith((installation + "Tarn/Core/").toStdString()));
+    EXPECT_TRUE(bothSidesShown());
 
     TarnUtils::simpleCopyDir(installation + "Tarn/Core/VelaFiles/Bid",
                              installation + "Tarn/Regions/ShangHai/VelaFiles/Bid");
-    container->getBidPreviewService()->LoadBidPreviewData();
-    EXPECT_EQ(totalsOf(businessTable(cost->getBidCostModel(), ptnBidCost).findByID(0)), totalsOf(audit.node(0)));
+    EXPECT_THAT(cost->getBidCostAnalysisVelaFilePath().toStdString(),
+                StartsWith((installation + "Tarn/Regions/ShangHai/").toStdString()));
+    EXPECT_TRUE(bothSidesShown());
+
+    deleteTree(installation + "Tarn/Regions/ShangHai");
+    deleteFile(installation + "Tarn/Core/VelaFiles/Bid/bidCost.VELA");
+    EXPECT_THAT(cost->getBidCostAnalysisVelaFilePath().toStdString(), EndsWith("Yarv/Core/VelaFiles/Bid/bidCost.VELA"));
 }
 
 } // namespace

@@ -169,6 +169,18 @@ TEST_F(Services, ThePreviewShowsBothSidesUnderTheRegionsTemplateWhenThereIsOne)
     EXPECT_TRUE(preview.getPreviewFile()->getDataSourcassignValueToCellContianer()->isEmpty());
 }
 
+TEST_F(Services, ARegionWithoutAFolderOfItsOwnShowsBothSidesOfTheCosts)
+{
+    TestContext regional("ShangHai");
+    TarnYSServiceFacade module{&regional, &plugins};
+    const OpenAudit audit(module, plain(projectOf({smallUnit(), oneItemUnit(890)})));
+    containerOf(audit).getBidPreviewService()->LoadBidPreviewData();
+    const VelaRecord total =
+        businessTable(containerOf(audit).getBidCostService()->getBidCostModel(), ptnBidCost).findByID(0);
+    EXPECT_EQ(totalsOf(total), totalsOf(audit.node(0)));
+    EXPECT_EQ(total.value(pfnDeltaAmount), 0.0);
+}
+
 TEST_F(Services, ARemarkOrRateOnTheBidsResourceReachesEveryUnitThatUsesIt)
 {
     const OpenAudit audit = auditOf(projectOf({smallUnit(), smallUnit()}));

@@ -136,10 +136,12 @@ void TarnOldBidUpdateService::updateEditorBidFile()
         .execute();
 }
 
-bool TarnOldBidUpdateService::updateAllJobs()
+/// The folders start afresh before the editor units and the units take their reports, so that the folder each of
+/// them names is one that stays.
+bool TarnOldBidUpdateService::updateFuncData()
 {
     TarnReportUtils::resetReportFolders(m_newFuncDataModel);
-    return TarnNewBidUpdateService::updateAllJobs();
+    return false;
 }
 
 void TarnOldBidUpdateService::updateNodeFile(const VelaRecord& node, bool& changed)

@@ -12,7 +12,7 @@ public:
 
     bool updateBid() override;
     bool updateBidModel() override;
-    bool updateAllJobs() override;
+    bool updateFuncData() override;
     void updateNodeFile(const VelaRecord& node, bool& changed) override;
     void updateNodeFileInThread(const VelaRecord& node, QMutex* mutex, bool& changed,
                                 IQuillProgressForm* progressForm) override;

@@ -24,15 +24,17 @@ VelaRecord newTotalRow(const VelaTable& summary)
     return total;
 }
 
-/// The editor unit of a building is part of that building's row; only one directly under the root is part of none.
-double firstUncoveredEditorAmount(const VelaTable& nodes)
+/// The editor unit of a building is part of that building's row; those directly under the root are part of none, so
+/// each of them counts in the total on its own, as the approved total counts them.
+double uncoveredEditorsAmount(const VelaTable& nodes)
 {
+    double sum = 0;
     for (const VelaRecord& editor : nodes.findAll(pfnNodeType, static_cast<int>(NodeType::BuildingEditor))) {
         const VelaRecord parent = editor.masterRecord(pfnPID);
         if (!parent || nodeType(parent) == NodeType::Project)
-            return editor.asFloat(pfn_SS_Amount);
+            sum = withoutNoise(sum + editor.asFloat(pfn_SS_Amount));
     }
-    return 0;
+    return sum;
 }
 
 } // namespace
@@ -101,7 +103,7 @@ void TarnBidOldModelUpdateHandler::rebuildSummary()
     }
     const QString sum =
         QStringLiteral("FRound(Summary._SS_Amount[%1 = %2].SUM + %3, 6)")
-            .arg(pfnSummaryItemType, intToStr(SummaryItemType::Node), floatToStr(firstUncoveredEditorAmount(nodes)));
+            .arg(pfnSummaryItemType, intToStr(SummaryItemType::Node), floatToStr(uncoveredEditorsAmount(nodes)));
     total.setExpression(pfn_SS_BaseAmount, floatToStr(summary.evalExpr(sum).toDouble()));
     summary.append(total);
 }

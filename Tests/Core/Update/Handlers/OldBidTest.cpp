@@ -49,19 +49,31 @@ TEST_F(OldBid, RebuildsItsSummaryWithBothTotalsOfTheOldFile)
     EXPECT_EQ(contentOf(ptnBidderCostView, CBidAmountUpperID, pfn_SS_Content), "壹拾伍万捌仟叁佰贰拾元整");
 }
 
-TEST_F(OldBid, AddsOneBuildingEditorThatNoNodeRowCovers)
+TEST_F(OldBid, AddsEveryBuildingEditorThatNoNodeRowCovers)
 {
+    // Two building-level editor units directly under the root, which counts them on both sides.
     const VelaTable nodes = businessTable(old, ptnBidNode);
-    for (const double amount : {40, 7}) {
+    const VelaRecord oldRoot = nodes.findByID(0);
+    for (const auto& [submitted, approved] : {std::pair{40.0, 30.0}, std::pair{7.0, 5.0}}) {
         const VelaRecord node = nodes.newRecord();
         node.setAsInteger(pfnPID, 0);
         node.setAsInteger(pfnNodeType, static_cast<int>(NodeType::BuildingEditor));
-        node.setAsFloat("_SH_Amount", amount);
+        node.setAsFloat("_SH_Amount", submitted);
+        node.setAsFloat(pfnAmount, approved);
         nodes.append(node);
+        oldRoot.setAsFloat("_SH_Amount", oldRoot.asFloat("_SH_Amount") + submitted);
+        oldRoot.setAsFloat(pfnAmount, oldRoot.asFloat(pfnAmount) + approved);
     }
     convert();
 
-    expectRows({{ptnSummary, 0, pfn_SS_Amount, 158360}});
+    const VelaRecord root = table(ptnBidNode).findByID(0);
+    ASSERT_EQ(root.value(pfn_SS_Amount), 158367);
+    ASSERT_EQ(root.value(pfnAmount), 125119);
+    expectRows({{ptnSummary, 0, pfn_SS_Amount, 158367}, {ptnSummary, 0, pfnAmount, 125119}});
+    EXPECT_EQ(contentOf(ptnBidderCostView, CBidderAmountID, pfn_SS_Content), "158367");
+    EXPECT_EQ(contentOf(ptnBidderCostView, CBidderAmountTenThousandID, pfn_SS_Content), "15.8367");
+    EXPECT_EQ(contentOf(ptnBidderCostView, CBidderAmountUpperID, pfn_SS_Content), "壹拾伍万捌仟叁佰陆拾柒元整");
+    EXPECT_EQ(contentOf(ptnBidderCostView, CBidAmountID), "125119");
 }
 
 TEST_F(OldBid, TakesFloorAreasAndQuantitiesFromTheEditorCopyBeforeItsOwn)
