@@ -57,7 +57,7 @@ IQuillJobService* TarnJSServiceFacade::newHTWJobServiceFromJob(IQuillJobService*
 {
     IQuillJobProjectService& original = *source->getJobProjectService();
     if (!original.getProjModel())
-        throw QuillException(QStringLiteral("the unit to start from is not open"));
+        throw QuillException(QStringLiteral("作为起点的单位工程没有打开"));
 
     std::unique_ptr<IQuillJobService> job(createHTWJobService({}, source->getOwner()));
     std::unique_ptr<IQuillJobDataProvider> provider(

@@ -95,7 +95,7 @@ std::unique_ptr<IQuillUpdateService> TarnReaderCommon::createAuditUpdateService(
     // The conversion would look for the submitted side under its old names, and find none.
     if (QuillFileExtUtils::isTarn4File(m_reader.getFileName()) &&
         businessTable(m_reader.getOldModel(), ptnSummary).hasField(pfn_SS_Amount))
-        throw QuillException(m_reader.getFileName() + QStringLiteral(": holds an audit of a later generation"));
+        throw QuillException(m_reader.getFileName() + QStringLiteral("：是更新版本的审核工程，无法打开"));
 
     const NimbPluginFacades* facades = m_reader.getPluginFacades();
     TarnUpdateServiceMgr manager(m_reader.getContextService(), auditPluginFacades(facades), &provider, product,

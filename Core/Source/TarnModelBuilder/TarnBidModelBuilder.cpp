@@ -54,7 +54,7 @@ VelaModel TarnBidModelBuilder::loadTemplateModel() const
 {
     const auto* config = TarnUtils::getBidClassificationConfig(m_in.source, m_in.context, m_in.product, m_in.provider);
     const QString path = config ? config->getIdentHash(identBidFile, kTemplateFileName) : QString();
-    return loadAuditTemplate(path, QStringLiteral("a bid (\"%1\")").arg(identBidFile), true);
+    return loadAuditTemplate(path, QStringLiteral("建设项目（“%1”）").arg(identBidFile), true);
 }
 
 void TarnBidModelBuilder::showCopyProgress(CopyStage stage) const

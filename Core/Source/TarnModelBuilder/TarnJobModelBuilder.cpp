@@ -145,7 +145,7 @@ QString TarnJobModelBuilder::getTemplateFileName(const VelaModel& source) const
 
 VelaModel TarnJobModelBuilder::loadTemplateModel(const VelaModel& source, bool forEditing) const
 {
-    const QString wanted = QStringLiteral("a unit with EstiType %1 (\"%2\")")
+    const QString wanted = QStringLiteral("计价方式 EstiType 为 %1 的单位工程（“%2”）")
                                .arg(QuillShareJobInfoUtils::getEstiType(source))
                                .arg(getTemplateIdent(source));
     VelaModel model = loadAuditTemplate(getTemplateFileName(source), wanted, forEditing);

@@ -58,16 +58,14 @@ void refuseLossyCopy(const VelaModel& source, const VelaModel& auditUnit)
 {
     for (const QString& name : {ptnFBFXBQItem, ptnFBFXNormItemTitle}) {
         if (businessTable(source, name).recordCount() > 0 && !businessTable(auditUnit, name))
-            throw QuillException(
-                QStringLiteral("the audit has no place for the unit's %1 rows: they are priced in another way")
-                    .arg(name));
+            throw QuillException(QStringLiteral("审核工程中没有存放单位工程 %1 行的表：两者的计价方式不同").arg(name));
     }
 }
 
 VelaModel loadAuditTemplate(const QString& path, const QString& wanted, bool forEditing)
 {
     if (!fileExists(path))
-        throw QuillException(QStringLiteral("no audit template is installed for %1 %2").arg(wanted, path).trimmed());
+        throw QuillException(QStringLiteral("没有安装%1的审核模板：%2").arg(wanted, path).trimmed());
     return QuillShareVelaUtils::loadVelaModel(path, {.forEditing = forEditing});
 }
 

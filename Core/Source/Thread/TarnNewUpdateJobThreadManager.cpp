@@ -86,7 +86,7 @@ bool TarnNewUpdateJobThreadManager::execute()
         throw QuillException(m_errorText);
     // An application that is told to quit ends every event loop.
     if (m_finished < total())
-        throw QuillException(QStringLiteral("the upgrade was interrupted"));
+        throw QuillException(QStringLiteral("升级被中断"));
     const QMutexLocker lock(&m_mutex);
     return m_changed;
 }

@@ -10,7 +10,7 @@ TarnOldEditorFolder::TarnOldEditorFolder(const IQuillDataProvider& project)
 void TarnOldEditorFolder::installUpgradedCopy(const IQuillDataProvider* upgraded) const
 {
     if (!upgraded)
-        throw QuillException(QStringLiteral("the submitted side in %1 cannot be read").arg(c_sEditorSHFile));
+        throw QuillException(QStringLiteral("无法读取 %1 中的送审数据").arg(c_sEditorSHFile));
     QuillFileUtils::copyDirectory(upgraded->getVelaFilesPath(), m_successor);
     // The overview names the region, by whose templates the copy is judged from now on.
     copyFile(upgraded->getWorkPath() + c_sOverViewFileName, m_successor + c_sOverViewFileName, true);

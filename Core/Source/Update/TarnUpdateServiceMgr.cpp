@@ -36,7 +36,7 @@ IQuillUpdateService* TarnUpdateServiceMgr::createBidUpdateService()
 {
     const bool generation4 = isGeneration4();
     if (!m_oldFileSet)
-        throw QuillException(m_path + QStringLiteral(": no copy of the old files was kept for the upgrade"));
+        throw QuillException(m_path + QStringLiteral("：升级时没有保留旧文件的副本"));
     if (generation4)
         return createLoaded<TarnOldBidUpdateService>(m_inputs, getBidDataProvider(), m_oldFileSet);
     return createLoaded<TarnNewBidUpdateService>(m_inputs, getBidDataProvider(), m_oldFileSet);
@@ -48,5 +48,5 @@ bool TarnUpdateServiceMgr::isGeneration4() const
         return false;
     if (QuillFileExtUtils::isTarn4File(m_path))
         return true;
-    throw QuillException(m_path + QStringLiteral(": is no audit project of a generation that can be upgraded"));
+    throw QuillException(m_path + QStringLiteral("：不是可以升级的审核工程版本"));
 }

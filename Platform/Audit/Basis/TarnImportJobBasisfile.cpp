@@ -10,7 +10,7 @@ namespace {
 void requirePlainName(const QString& name)
 {
     if (name.isEmpty() || name != extractFileName(name) || name == QLatin1String("..") || name == QLatin1String("."))
-        throw QuillException(QStringLiteral("\"%1\" is no name for a basis document").arg(name));
+        throw QuillException(QStringLiteral("“%1”不是有效的依据文件名称").arg(name));
 }
 
 VelaModel emptyBasisLike(const VelaModel& basis)

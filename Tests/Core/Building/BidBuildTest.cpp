@@ -146,7 +146,7 @@ TEST_F(BidBuild, AMissingTemplateIsNamed)
 {
     VelaModel unit = plainModel(identBQEsti, json(R"({"Option": [{"EstiType": 4}]})"));
     TarnBidModelBuilder builder({nullptr, &context, &provider, {}, product, kDefaultTransData, {}, nullptr, {}});
-    EXPECT_THAT(failureOf([&] { builder.execJobModelBuilder({}, unit, nullptr); }), HasSubstr("EstiType 4"));
+    EXPECT_THAT(failureOf([&] { builder.execJobModelBuilder({}, unit, nullptr); }), HasSubstr("EstiType 为 4"));
 
     TestContext nothingInstalled({}, makeWorkingFolder());
     TarnBidModelBuilder bidBuilder(

@@ -247,7 +247,7 @@ TEST_F(BidTree, AnImportThatFailsLeavesNoNodeAndNoFile)
                  [](const QString& folder) {
                      addBasis(folder + "VelaFiles/", {{"../../Overview.ini", {}, -1}});
                  }),
-         "no name for a basis document"},
+         "不是有效的依据文件名称"},
         {altered(good,
                  [](const QString& folder) { writeFile(folder + "VelaFiles/EditorSHFile/VelaFiles/Quill.VELA", "?"); }),
          ""},

@@ -35,10 +35,8 @@ void refuseUnreachableRows(const VelaModel& submitted)
         for (const VelaRecord& row : businessTable(submitted, name).records()) {
             const QString& key = valueIfPresent(row, pfnPID).isValid() ? pfnPID : ownerKey;
             if (row.hasField(key) && !row.masterRecord(key))
-                throw QuillException(QStringLiteral("the submitted %1 row %2 hangs on nothing: see its %3")
-                                         .arg(name)
-                                         .arg(row.id())
-                                         .arg(key));
+                throw QuillException(
+                    QStringLiteral("送审的 %1 第 %2 行没有所属的上级行：请检查其 %3").arg(name).arg(row.id()).arg(key));
         }
     }
 }

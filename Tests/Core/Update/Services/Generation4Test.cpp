@@ -249,8 +249,7 @@ TEST_F(Generation4, ALaterAuditUnderTheOldExtensionIsRefusedRatherThanStripped)
     for (const char* name : {"generation4", "generation4-unit"}) {
         const QString misnamed = makeWorkingFolder() + "misnamed.tarn4";
         copyFile(upgrade(oldFile(name)), misnamed, true);
-        EXPECT_THAT(failedUpgrade(misnamed).toStdString(),
-                    HasSubstr("misnamed.tarn4: holds an audit of a later generation"));
+        EXPECT_THAT(failedUpgrade(misnamed).toStdString(), HasSubstr("misnamed.tarn4：是更新版本的审核工程"));
     }
 }
 

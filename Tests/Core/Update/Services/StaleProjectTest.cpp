@@ -350,7 +350,7 @@ TEST_F(StaleProject, AFileOfNoAuditGenerationGetsNoService)
     TarnUpdateServiceMgr manager(&context, nullptr, bidProvider.get(), TarnProductType::Budget, "a.quill6", {},
                                  kDefaultTransData, nullptr);
     manager.setOldFileSet(bidProvider.get());
-    EXPECT_THAT(failureOf([&] { delete manager.getUpdateService(); }), HasSubstr("a.quill6: is no audit project"));
+    EXPECT_THAT(failureOf([&] { delete manager.getUpdateService(); }), HasSubstr("a.quill6：不是可以升级的审核工程"));
 }
 
 } // namespace
