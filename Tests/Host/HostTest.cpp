@@ -3,6 +3,7 @@
 #include "TestHost.h"
 #include "TestPackages.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 using testing::HasSubstr;
@@ -88,6 +89,34 @@ TEST(Host, ShowsBothSidesInColumnsThatLineUp)
     const HostRun run = runHost({"show", audit, "--unit", "1"});
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.err, HasSubstr("audit.tarn6: has no unit 1"));
+}
+
+TEST(Host, ShowCutsALongCellAndSendsNoControlCharactersToTheTerminal)
+{
+    QJsonObject unit = oneItemUnit(100);
+    QJsonObject tables = unit[dbnBusinessDB].toObject();
+    QJsonObject item = tables[ptnFBFXBQItem].toArray().first().toObject();
+    item["Description"] = QString(100'000, u'长');
+    item["Code"] = QString::fromUtf16(u"\u202Eabc\u2066\u0007\u001B[2J\u009B");
+    tables[ptnFBFXBQItem] = QJsonArray{item};
+    unit[dbnBusinessDB] = tables;
+    const QString audit = madeByHost({"generate", packed(standAlone(unit), "a.quill6")});
+
+    const HostRun run = runHost({"show", audit});
+    ASSERT_EQ(run.status, 0) << run;
+    const QString out = QString::fromStdString(run.out);
+    for (const QString& line : out.split('\n'))
+        EXPECT_LT(line.size(), 250) << line.left(300).toStdString();
+    EXPECT_THAT(run.out, HasSubstr("长…"));
+    EXPECT_THAT(run.out, HasSubstr("abc"));
+    for (const char16_t control : {u'\u202E', u'\u2066', u'\u0007', u'\u001B', u'\u009B'})
+        EXPECT_FALSE(out.contains(QChar(control))) << int(control);
+
+    const HostRun dumped = runHost({"dump", audit});
+    ASSERT_EQ(dumped.status, 0) << dumped;
+    for (const char16_t control : {u'\u202E', u'\u009B'})
+        EXPECT_FALSE(QString::fromStdString(dumped.out).contains(QChar(control))) << int(control);
+    EXPECT_EQ(json(dumped.out.c_str())["unit"], QuillDescription::dump(audit)["unit"]);
 }
 
 TEST(Host, TakesStandAloneUnitsToo)
@@ -296,6 +325,9 @@ TEST(Host, WrongUsageExitsWithTwo)
         {"show", "a.tarn6", "--unit", "two"},
         {"show", "a.tarn6", "--module", "XX"},
         {"dump", "a.tarn6", "--password", "x"},
+        {"generate", "a.quill6", "-o", "b.tarn6", "-o", "c.tarn6"},
+        {"show", "a.tarn6", "--unit", "2", "--unit", "3"},
+        {"show", "a.tarn6", "--module", "YS", "--module", "JS"},
     };
     for (const QStringList& arguments : cases) {
         const HostRun run = runHost(arguments);
