@@ -163,9 +163,23 @@ TEST(Host, ABadDescriptionFailsInOneLineThatSaysWhere)
         {R"({"unit": {"BusinessDB": {"FBFXBQItem": [{"Colour": 1}]}}})", "Colour"},
         {R"({"bid": {"BusinessDB": {"BidNode": [{"BidNodeID": 0, "PID": 1}, {"BidNodeID": 1, "PID": 0}]}}})", "cycle"},
         {"{", "bad.json"},
+        {R"({"bid": {"BusinessDB": {"BidNode": [{"BidNodeID": 1, "NodeType": 1}]}}})", "no root"},
+        {R"({"bid": {"BusinessDB": {"BidNode": [{"BidNodeID": 0, "NodeType": 0}, {"BidNodeID": 1, "PID": 7, "NodeType": 1}]}}})",
+         "bid.BusinessDB.BidNode[1].PID: "},
+        {R"({"bid": {"BusinessDB": {"BidNode": [{"BidNodeID": 0, "NodeType": 0}, {"BidNodeID": 1, "NodeType": 0}]}}})",
+         "bid.BusinessDB.BidNode[1]: a second root"},
+        {R"({"bid": {"BusinessDB": {"BidNode": [{"BidNodeID": 0, "NodeType": 0}, {"BidNodeID": 2, "PID": 0, "NodeType": 2},
+                                               {"BidNodeID": 3, "PID": 2, "NodeType": 2}]}}})",
+         "bid.BusinessDB.BidNode[2].PID: "},
+        {R"({"bid": {"BusinessDB": {"BidNode": [{"BidNodeID": 0, "NodeType": 0},
+                                               {"BidNodeID": 2, "PID": 0, "NodeType": 2, "EstiType": 9}]}}})",
+         "bid.BusinessDB.BidNode[1].EstiType: "},
+        {R"({"unit": {"BusinessDB": {"Option": [{"EstiType": 0}]}}})", "unit.BusinessDB.Option[0].EstiType: "},
     };
     for (const auto& [text, cause] : cases)
         expectFailure({"pack", fileWith("bad.json", text)}, "bad.json", cause, "a.quill6");
+    const QString sound = described(projectOf({oneItemUnit(1)}));
+    EXPECT_EQ(runHost({"pack", sound, "-o", makeWorkingFolder() + "a.quill6"}).status, 0);
 }
 
 TEST(Host, AFileOfTheWrongKindIsAFailure)
