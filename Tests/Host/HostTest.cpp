@@ -119,6 +119,27 @@ TEST(Host, ShowCutsALongCellAndSendsNoControlCharactersToTheTerminal)
     EXPECT_EQ(json(dumped.out.c_str())["unit"], QuillDescription::dump(audit)["unit"]);
 }
 
+TEST(Host, AnAmountTooLargeForANumberIsAnErrorThatSaysWhereNotAZero)
+{
+    const QString audit = madeByHost({"generate", packed(standAlone(oneItemUnit(100)), "a.quill6")});
+    const QString overflowing = altered(audit, [](const QString& folder) {
+        editModelFile(folder + "VelaFiles/Quill.VELA", [](const VelaModel& unit) {
+            const VelaTable items = businessTable(unit, ptnFBFXBQItem);
+            items.record(0).setAsFloat(pfnAmount, 1e308);
+            const VelaRecord other = items.newRecord();
+            other.setID(2);
+            other.setAsInteger(pfnBQItemTitleID, 1);
+            other.setAsFloat(pfnAmount, 1e308);
+            items.append(other);
+        });
+    });
+    const HostRun run = runHost({"show", overflowing});
+    EXPECT_EQ(run.status, 1) << run;
+    EXPECT_THAT(run.err,
+                AllOf(HasSubstr("table "), HasSubstr(", row "), HasSubstr(", field "), HasSubstr("too large")));
+    EXPECT_EQ(run.out, "");
+}
+
 TEST(Host, TakesStandAloneUnitsToo)
 {
     const QString submitted = packed(standAlone(oneItemUnit(100)), "a.quill6");
@@ -175,6 +196,11 @@ TEST(Host, ABadDescriptionFailsInOneLineThatSaysWhere)
                                                {"BidNodeID": 2, "PID": 0, "NodeType": 2, "EstiType": 9}]}}})",
          "bid.BusinessDB.BidNode[1].EstiType: "},
         {R"({"unit": {"BusinessDB": {"Option": [{"EstiType": 0}]}}})", "unit.BusinessDB.Option[0].EstiType: "},
+        {R"j({"unit": {"BusinessDB": {"CostIndex": [{"Value": {"formula": "Sin(1)"}}]}}})j",
+         "unit.BusinessDB.CostIndex[0].Value.formula: "},
+        {R"({"unit": {"BusinessDB": {"CostIndex": [{"Value": {"formula": "((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1"}}]}}})",
+         "nested too deeply"},
+        {R"({"unit": {"BusinessDB": {"FBFXBQItem": [{"Amount": 1e308}, {"Amount": 1e308}]}}})", "too large"},
     };
     for (const auto& [text, cause] : cases)
         expectFailure({"pack", fileWith("bad.json", text)}, "bad.json", cause, "a.quill6");

@@ -99,6 +99,39 @@ void checkKeys(const QJsonObject& project, const QStringList& allowed, const Pla
     }
 }
 
+/// Reads each formula and calculated field as the commands after pack would: a formula that depends on itself, or a
+/// result too large for a number, is refused here.
+void checkValues(const VelaTable& table, const Place& place)
+{
+    const QList<VelaFieldSchema> fields = table.schema().fieldSchemas();
+    const VelaRecordList records = table.records();
+    for (int i = 0; i < records.count(); ++i) {
+        const Place row(place, i);
+        for (const VelaFieldSchema& field : fields) {
+            if (field.fieldKind() == VelaFieldKind::NestedTable) {
+                checkValues(records[i].asTable(field.index()), Place(row, field.fieldName()));
+                continue;
+            }
+            if (!field.isFormula() && field.fieldKind() != VelaFieldKind::Calculated)
+                continue;
+            try {
+                records[i].value(field.index());
+            } catch (const VelaException& failure) {
+                Place(row, field.fieldName()).fail(failure.message());
+            }
+        }
+    }
+}
+
+void checkValues(const VelaModel& model, const Place& place)
+{
+    for (const VelaDatabase& database : model.databases()) {
+        const Place databasePlace(place, database.name());
+        for (const VelaTable& table : database.tables())
+            checkValues(table, Place(databasePlace, table.fullName()));
+    }
+}
+
 /// Gives an auxiliary model's `BidNode` table the bid's nodes.
 void mirrorNodes(const VelaRecordList& nodes, const VelaModel& model)
 {
@@ -158,6 +191,7 @@ private:
     static void fill(const VelaModel& model, const QJsonValue& description, const Place& place)
     {
         QuillDescription::fillModel(model, place.object(description), place.text());
+        checkValues(model, place);
     }
 
     /// Fills the model from the project's `key`, when it has one, and saves it.
