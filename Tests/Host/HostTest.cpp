@@ -140,6 +140,24 @@ TEST(Host, AnAmountTooLargeForANumberIsAnErrorThatSaysWhereNotAZero)
     EXPECT_EQ(run.out, "");
 }
 
+TEST(Host, AStoredFormulaThatCannotBeEvaluatedKeepsItsValueWithAWarningThatSaysWhere)
+{
+    const QString audit = madeByHost({"generate", packed(standAlone(oneItemUnit(100)), "a.quill6")});
+    const QString broken = altered(audit, [](const QString& folder) {
+        editModelFile(folder + "VelaFiles/Quill.VELA", [](const VelaModel& unit) {
+            const VelaRecord summary = businessTable(unit, ptnSummary).record(0);
+            summary.setExpression(pfnAmount, "Sin(1)", 100);
+        });
+    });
+    const HostRun run = runHost({"show", broken});
+    EXPECT_EQ(run.status, 0) << run;
+    EXPECT_THAT(run.err, AllOf(HasSubstr("warning: table Summary, row "), HasSubstr(", field Amount: "),
+                               HasSubstr("Sin(1)"), HasSubstr("stored value")));
+    EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << run;
+    EXPECT_THAT(run.out, HasSubstr("Total"));
+    EXPECT_EQ(runHost({"show", audit}).err, "");
+}
+
 TEST(Host, TakesStandAloneUnitsToo)
 {
     const QString submitted = packed(standAlone(oneItemUnit(100)), "a.quill6");
