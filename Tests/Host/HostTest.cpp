@@ -158,6 +158,21 @@ TEST(Host, AStoredFormulaThatCannotBeEvaluatedKeepsItsValueWithAWarningThatSaysW
     EXPECT_EQ(runHost({"show", audit}).err, "");
 }
 
+TEST(Host, GenerateRefusesATitleCycleThatShowWouldRefuse)
+{
+    const QString plain = altered(packed(projectOf({oneItemUnit(100)}), "a.quill6"), [](const QString& folder) {
+        editModelFile(folder + "VelaFiles/Quill_2.VELA", [](const VelaModel& unit) {
+            const VelaTable titles = businessTable(unit, ptnFBFXBQItemTitle);
+            const VelaRecord other = titles.newRecord();
+            other.setID(2);
+            other.setAsInteger(pfnPID, 1);
+            titles.append(other);
+            titles.record(0).setAsInteger(pfnPID, 2);
+        });
+    });
+    expectFailure({"generate", plain}, plain, "cycle");
+}
+
 TEST(Host, TakesStandAloneUnitsToo)
 {
     const QString submitted = packed(standAlone(oneItemUnit(100)), "a.quill6");
