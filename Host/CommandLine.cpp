@@ -70,6 +70,11 @@ void checkFit(const Command& command, const QStringList& files, const QStringLis
     }
     if (files.size() != command.fileCount)
         throw UsageError(expected);
+    // Only --id gathers; of any other option a second value would silently win over the first.
+    for (const QString& option : options) {
+        if (option != QLatin1String("id") && options.count(option) > 1)
+            throw UsageError(spelled(option) + " is given twice; " + expected);
+    }
 }
 
 int idOf(const QString& option, const QString& text)

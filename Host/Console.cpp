@@ -35,10 +35,31 @@ void printMessage(const QString& text)
     printError(QStringLiteral("tarn-host: ") + printable(text) + u'\n');
 }
 
+bool isControl(QChar character)
+{
+    switch (character.direction()) {
+    case QChar::DirLRE:
+    case QChar::DirLRO:
+    case QChar::DirRLE:
+    case QChar::DirRLO:
+    case QChar::DirPDF:
+    case QChar::DirLRI:
+    case QChar::DirRLI:
+    case QChar::DirFSI:
+    case QChar::DirPDI:
+        return true; // they would reorder what the terminal shows after them
+    default:
+        break;
+    }
+    const QChar::Category category = character.category();
+    return category == QChar::Other_Control || category == QChar::Separator_Line ||
+           category == QChar::Separator_Paragraph;
+}
+
 QString printable(QString text)
 {
     for (QChar& character : text) {
-        if (character.category() == QChar::Other_Control)
+        if (isControl(character))
             character = u' ';
     }
     return text;

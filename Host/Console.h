@@ -10,7 +10,9 @@ void printResult(const QByteArray& text);
 /// One line, under the program's name.
 void printMessage(const QString& text);
 
-/// The text on one line and without control characters, which a project file could use to command the terminal.
+/// A character that a project file could use to command the terminal or to reorder what it shows.
+bool isControl(QChar character);
+/// The text on one line and without control characters.
 QString printable(QString text);
 
 /// The progress form and the message box, which share the last line of the terminal. It is the message box's handler

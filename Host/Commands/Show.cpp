@@ -11,6 +11,7 @@ namespace {
 
 constexpr bool kRight = true;
 constexpr bool kNoUpgrade = false;
+constexpr int kMaxFormulaLength = 80;
 
 struct Section
 {
@@ -115,13 +116,51 @@ TextTable itemsOf(const VelaModel& unit)
     return table;
 }
 
+constexpr int kMaxWarnings = 20;
+
+/// Such a formula keeps the value that it was saved with, which may be out of date: the reader is told where.
+void warnOfInvalidFormulas(const VelaTable& table, int& count)
+{
+    const QList<VelaFieldSchema> fields = table.schema().fieldSchemas();
+    for (const VelaRecord& row : table.records()) {
+        for (const VelaFieldSchema& field : fields) {
+            if (field.fieldKind() == VelaFieldKind::NestedTable)
+                warnOfInvalidFormulas(row.asTable(field.index()), count);
+            else if (field.isFormula() && row.isInvalid(field.index()) && ++count <= kMaxWarnings)
+                printMessage(QStringLiteral("warning: table %1, row %2, field %3: the formula \"%4\" cannot be "
+                                            "evaluated, so its stored value is shown")
+                                 .arg(table.fullName())
+                                 .arg(row.id())
+                                 .arg(field.fieldName(), row.expression(field.index()).left(kMaxFormulaLength)));
+        }
+    }
+}
+
+void warnOfInvalidFormulas(const VelaModel& model)
+{
+    int count = 0;
+    for (const VelaDatabase& database : model.databases()) {
+        for (const VelaTable& table : database.tables())
+            warnOfInvalidFormulas(table, count);
+    }
+    if (count > kMaxWarnings)
+        printMessage(QStringLiteral("warning: %1 more formulas cannot be evaluated").arg(count - kMaxWarnings));
+}
+
+TextTable shownModel(const VelaModel& model, bool isUnit)
+{
+    warnOfInvalidFormulas(model);
+    return isUnit ? itemsOf(model) : treeOf(model);
+}
+
 TextTable tableOf(const Project& project, std::optional<int> unit)
 {
     if (!unit)
-        return project.isStandAlone() ? itemsOf(project.model()) : treeOf(project.model());
+        return shownModel(project.model(), project.isStandAlone());
     const int id = project.unitNode(*unit).id();
-    return itemsOf(
-        QuillShareVelaUtils::loadVelaModel(project.bidProvider()->findJobFileInfo(id)->getFilePath(), kLoadSource));
+    return shownModel(
+        QuillShareVelaUtils::loadVelaModel(project.bidProvider()->findJobFileInfo(id)->getFilePath(), kLoadSource),
+        true);
 }
 
 } // namespace

@@ -196,3 +196,8 @@ QVariant VelaTable::evalExpr(const QString& expression) const
 {
     return evaluate(*Locked(d)->schema, nullptr, expression).toVariant();
 }
+
+void VelaTable::checkExpression(const QString& expression) const
+{
+    parsed(*Locked(d)->schema, expression);
+}

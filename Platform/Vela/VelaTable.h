@@ -57,6 +57,9 @@ public:
 
     /// Evaluates an expression without a current record; throws when it cannot.
     QVariant evalExpr(const QString& expression) const;
+    /// Throws when the expression cannot be read: bad syntax, an unknown function, too deep a nesting. Its names are
+    /// not looked up, since they may come later.
+    void checkExpression(const QString& expression) const;
 };
 
 /// The one record of a property table. Empty for a missing table or one without rows, and then it has no fields.

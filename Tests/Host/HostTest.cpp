@@ -3,6 +3,7 @@
 #include "TestHost.h"
 #include "TestPackages.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 using testing::HasSubstr;
@@ -90,6 +91,88 @@ TEST(Host, ShowsBothSidesInColumnsThatLineUp)
     EXPECT_THAT(run.err, HasSubstr("audit.tarn6: has no unit 1"));
 }
 
+TEST(Host, ShowCutsALongCellAndSendsNoControlCharactersToTheTerminal)
+{
+    QJsonObject unit = oneItemUnit(100);
+    QJsonObject tables = unit[dbnBusinessDB].toObject();
+    QJsonObject item = tables[ptnFBFXBQItem].toArray().first().toObject();
+    item["Description"] = QString(100'000, u'长');
+    item["Code"] = QString::fromUtf16(u"\u202Eabc\u2066\u0007\u001B[2J\u009B");
+    tables[ptnFBFXBQItem] = QJsonArray{item};
+    unit[dbnBusinessDB] = tables;
+    const QString audit = madeByHost({"generate", packed(standAlone(unit), "a.quill6")});
+
+    const HostRun run = runHost({"show", audit});
+    ASSERT_EQ(run.status, 0) << run;
+    const QString out = QString::fromStdString(run.out);
+    for (const QString& line : out.split('\n'))
+        EXPECT_LT(line.size(), 250) << line.left(300).toStdString();
+    EXPECT_THAT(run.out, HasSubstr("长…"));
+    EXPECT_THAT(run.out, HasSubstr("abc"));
+    for (const char16_t control : {u'\u202E', u'\u2066', u'\u0007', u'\u001B', u'\u009B'})
+        EXPECT_FALSE(out.contains(QChar(control))) << int(control);
+
+    const HostRun dumped = runHost({"dump", audit});
+    ASSERT_EQ(dumped.status, 0) << dumped;
+    for (const char16_t control : {u'\u202E', u'\u009B'})
+        EXPECT_FALSE(QString::fromStdString(dumped.out).contains(QChar(control))) << int(control);
+    EXPECT_EQ(json(dumped.out.c_str())["unit"], QuillDescription::dump(audit)["unit"]);
+}
+
+TEST(Host, AnAmountTooLargeForANumberIsAnErrorThatSaysWhereNotAZero)
+{
+    const QString audit = madeByHost({"generate", packed(standAlone(oneItemUnit(100)), "a.quill6")});
+    const QString overflowing = altered(audit, [](const QString& folder) {
+        editModelFile(folder + "VelaFiles/Quill.VELA", [](const VelaModel& unit) {
+            const VelaTable items = businessTable(unit, ptnFBFXBQItem);
+            items.record(0).setAsFloat(pfnAmount, 1e308);
+            const VelaRecord other = items.newRecord();
+            other.setID(2);
+            other.setAsInteger(pfnBQItemTitleID, 1);
+            other.setAsFloat(pfnAmount, 1e308);
+            items.append(other);
+        });
+    });
+    const HostRun run = runHost({"show", overflowing});
+    EXPECT_EQ(run.status, 1) << run;
+    EXPECT_THAT(run.err,
+                AllOf(HasSubstr("table "), HasSubstr(", row "), HasSubstr(", field "), HasSubstr("too large")));
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(Host, AStoredFormulaThatCannotBeEvaluatedKeepsItsValueWithAWarningThatSaysWhere)
+{
+    const QString audit = madeByHost({"generate", packed(standAlone(oneItemUnit(100)), "a.quill6")});
+    const QString broken = altered(audit, [](const QString& folder) {
+        editModelFile(folder + "VelaFiles/Quill.VELA", [](const VelaModel& unit) {
+            const VelaRecord summary = businessTable(unit, ptnSummary).record(0);
+            summary.setExpression(pfnAmount, "Sin(1)", 100);
+        });
+    });
+    const HostRun run = runHost({"show", broken});
+    EXPECT_EQ(run.status, 0) << run;
+    EXPECT_THAT(run.err, AllOf(HasSubstr("warning: table Summary, row "), HasSubstr(", field Amount: "),
+                               HasSubstr("Sin(1)"), HasSubstr("stored value")));
+    EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << run;
+    EXPECT_THAT(run.out, HasSubstr("Total"));
+    EXPECT_EQ(runHost({"show", audit}).err, "");
+}
+
+TEST(Host, GenerateRefusesATitleCycleThatShowWouldRefuse)
+{
+    const QString plain = altered(packed(projectOf({oneItemUnit(100)}), "a.quill6"), [](const QString& folder) {
+        editModelFile(folder + "VelaFiles/Quill_2.VELA", [](const VelaModel& unit) {
+            const VelaTable titles = businessTable(unit, ptnFBFXBQItemTitle);
+            const VelaRecord other = titles.newRecord();
+            other.setID(2);
+            other.setAsInteger(pfnPID, 1);
+            titles.append(other);
+            titles.record(0).setAsInteger(pfnPID, 2);
+        });
+    });
+    expectFailure({"generate", plain}, plain, "cycle");
+}
+
 TEST(Host, TakesStandAloneUnitsToo)
 {
     const QString submitted = packed(standAlone(oneItemUnit(100)), "a.quill6");
@@ -151,9 +234,28 @@ TEST(Host, ABadDescriptionFailsInOneLineThatSaysWhere)
         {R"({"unit": {"BusinessDB": {"FBFXBQItem": [{"Colour": 1}]}}})", "Colour"},
         {R"({"bid": {"BusinessDB": {"BidNode": [{"BidNodeID": 0, "PID": 1}, {"BidNodeID": 1, "PID": 0}]}}})", "cycle"},
         {"{", "bad.json"},
+        {R"({"bid": {"BusinessDB": {"BidNode": [{"BidNodeID": 1, "NodeType": 1}]}}})", "no root"},
+        {R"({"bid": {"BusinessDB": {"BidNode": [{"BidNodeID": 0, "NodeType": 0}, {"BidNodeID": 1, "PID": 7, "NodeType": 1}]}}})",
+         "bid.BusinessDB.BidNode[1].PID: "},
+        {R"({"bid": {"BusinessDB": {"BidNode": [{"BidNodeID": 0, "NodeType": 0}, {"BidNodeID": 1, "NodeType": 0}]}}})",
+         "bid.BusinessDB.BidNode[1]: a second root"},
+        {R"({"bid": {"BusinessDB": {"BidNode": [{"BidNodeID": 0, "NodeType": 0}, {"BidNodeID": 2, "PID": 0, "NodeType": 2},
+                                               {"BidNodeID": 3, "PID": 2, "NodeType": 2}]}}})",
+         "bid.BusinessDB.BidNode[2].PID: "},
+        {R"({"bid": {"BusinessDB": {"BidNode": [{"BidNodeID": 0, "NodeType": 0},
+                                               {"BidNodeID": 2, "PID": 0, "NodeType": 2, "EstiType": 9}]}}})",
+         "bid.BusinessDB.BidNode[1].EstiType: "},
+        {R"({"unit": {"BusinessDB": {"Option": [{"EstiType": 0}]}}})", "unit.BusinessDB.Option[0].EstiType: "},
+        {R"j({"unit": {"BusinessDB": {"CostIndex": [{"Value": {"formula": "Sin(1)"}}]}}})j",
+         "unit.BusinessDB.CostIndex[0].Value.formula: "},
+        {R"({"unit": {"BusinessDB": {"CostIndex": [{"Value": {"formula": "((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1"}}]}}})",
+         "nested too deeply"},
+        {R"({"unit": {"BusinessDB": {"FBFXBQItem": [{"Amount": 1e308}, {"Amount": 1e308}]}}})", "too large"},
     };
     for (const auto& [text, cause] : cases)
         expectFailure({"pack", fileWith("bad.json", text)}, "bad.json", cause, "a.quill6");
+    const QString sound = described(projectOf({oneItemUnit(1)}));
+    EXPECT_EQ(runHost({"pack", sound, "-o", makeWorkingFolder() + "a.quill6"}).status, 0);
 }
 
 TEST(Host, AFileOfTheWrongKindIsAFailure)
@@ -313,6 +415,9 @@ TEST(Host, WrongUsageExitsWithTwo)
         {"show", "a.tarn6", "--unit", "two"},
         {"show", "a.tarn6", "--module", "XX"},
         {"dump", "a.tarn6", "--password", "x"},
+        {"generate", "a.quill6", "-o", "b.tarn6", "-o", "c.tarn6"},
+        {"show", "a.tarn6", "--unit", "2", "--unit", "3"},
+        {"show", "a.tarn6", "--module", "YS", "--module", "JS"},
     };
     for (const QStringList& arguments : cases) {
         const HostRun run = runHost(arguments);

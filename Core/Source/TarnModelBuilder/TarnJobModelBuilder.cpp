@@ -90,6 +90,7 @@ VelaModel TarnJobModelBuilder::buildModel(VelaModel& source, const TarnJobBuildO
     if (!source)
         source = QuillShareVelaUtils::loadVelaModel(options.path, kLoadSource);
     refuseTrialBillStyle(source);
+    refuseParentCycles(source);
     VelaModel model = loadTemplateModel(source, options.templateForEditing);
     if (m_hookHost)
         m_hookHost->onBeforeBuildJobModel(m_node, source, model, m_product);

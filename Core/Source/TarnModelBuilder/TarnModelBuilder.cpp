@@ -10,6 +10,7 @@
 #include "TarnOldModelToNewModelBuilders.h"
 #include "TarnUpdateDataCopyExecutor.h"
 #include "TarnUtils.h"
+#include "VelaView.h"
 
 namespace {
 
@@ -52,6 +53,14 @@ void refuseTrialBillStyle(const VelaModel& model)
     if (valueIfPresent(optionsOf(model), pfnBQEstiStyle).toInt() == kTrialBillStyle)
         throw QuillException(
             QStringLiteral("当前工程为21清单体验版工程，暂不支持在结算审核模块中编辑，敬请期待正式版！"));
+}
+
+void refuseParentCycles(const VelaModel& model)
+{
+    for (const VelaTable& table : model.find(dbnBusinessDB).tables()) {
+        if (table.hasField(pfnPID))
+            recordsInTreeOrder(table);
+    }
 }
 
 void refuseLossyCopy(const VelaModel& source, const VelaModel& auditUnit)

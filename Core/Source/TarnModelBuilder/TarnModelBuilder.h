@@ -58,6 +58,8 @@ void execAuditModelBuilderEX(VelaModel target, VelaModel& source, IQuillContextS
 
 /// Throws for a model in the trial bill style, which cannot be audited.
 void refuseTrialBillStyle(const VelaModel& model);
+/// Rows whose `PID`s run in a cycle would be copied, and the audit could then be neither shown nor walked.
+void refuseParentCycles(const VelaModel& model);
 
 /// Throws when a unit has items that the audit template has no table for, as when it is priced in another way.
 void refuseLossyCopy(const VelaModel& source, const VelaModel& auditUnit);

@@ -77,6 +77,11 @@ void fillFormula(const VelaRecord& record, int field, VelaDataType type, const Q
     const QJsonValue text = formula.value(kFormulaKey);
     if (!text.isString() || formula.size() != (formula.contains(kValueKey) ? 2 : 1))
         place.fail(R"(expected {"formula": "…", "value": …})");
+    try {
+        record.table().checkExpression(text.toString());
+    } catch (const VelaException& failure) {
+        Place(place, kFormulaKey).fail(failure.message());
+    }
     record.setExpression(field, text.toString(), toValue(formula.value(kValueKey), type, Place(place, kValueKey)));
 }
 

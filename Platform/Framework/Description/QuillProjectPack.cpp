@@ -33,14 +33,54 @@ QJsonValue describedOption(const QJsonValue& unit, const QString& field)
     return memberOf(memberOf(memberOf(unit, dbnBusinessDB), ptnOption).toArray().at(0), field);
 }
 
-/// What the unit's options say, else what its node says, else what its tables show.
-int estiTypeOf(const QJsonValue& unit, const VelaRecord& node)
+bool isPricing(int estiType)
 {
-    if (const QJsonValue stated = describedOption(unit, pfnEstiType); stated.isDouble())
+    return estiType == EstiType::Bill || estiType == EstiType::Norm || estiType == EstiType::NormAllIn;
+}
+
+/// What the unit's options say, else what its node says, else what its tables show.
+int estiTypeOf(const QJsonValue& unit, const VelaRecord& node, const Place& place)
+{
+    if (const QJsonValue stated = describedOption(unit, pfnEstiType); stated.isDouble()) {
+        if (!isPricing(stated.toInt())) {
+            const Place options(place, dbnBusinessDB), record(options, ptnOption), option(record, 0);
+            Place(option, pfnEstiType).fail("a unit with a model is priced by bill (1) or by norm (2, 3)");
+        }
         return stated.toInt();
+    }
     if (const int stated = valueIfPresent(node, pfnEstiType).toInt())
         return stated;
     return memberOf(memberOf(unit, dbnBusinessDB), ptnFBFXNormItemTitle).isArray() ? EstiType::Norm : EstiType::Bill;
+}
+
+/// What reading the project would refuse of its nodes: a tree has one root, and every other node lies in a building
+/// or in the project.
+void checkNodes(const VelaTable& nodes, const Place& bid)
+{
+    const Place database(bid, dbnBusinessDB);
+    const Place place(database, ptnBidNode);
+    if (!findNode(nodes, NodeType::Project))
+        place.fail("the bid has no root node: none has NodeType 0");
+    const VelaRecordList records = nodes.records();
+    VelaRecord root;
+    for (int i = 0; i < records.count(); ++i) {
+        const VelaRecord& node = records[i];
+        const Place row(place, i);
+        const NodeType type = nodeType(node);
+        if (ownsModelFile(type) && !node.isNull(pfnEstiType) && node.asInteger(pfnEstiType) != EstiType::NoModel &&
+            !isPricing(node.asInteger(pfnEstiType)))
+            Place(row, pfnEstiType).fail("a unit has no model (0) or is priced by bill (1) or by norm (2, 3)");
+        if (type == NodeType::Project) {
+            if (root)
+                row.fail(QStringLiteral("a second root: node %1 is the project already").arg(root.id()));
+            root = node;
+            continue;
+        }
+        const VelaRecord parent = node.masterRecord(pfnPID);
+        if (!parent || ownsModelFile(nodeType(parent)))
+            Place(row, pfnPID)
+                .fail(QStringLiteral("node %1 lies in no building and not in the project").arg(node.id()));
+    }
 }
 
 int nodeIDOf(const QString& key, const Place& place)
@@ -56,6 +96,39 @@ void checkKeys(const QJsonObject& project, const QStringList& allowed, const Pla
     for (const QString& key : project.keys()) {
         if (!allowed.contains(key))
             Place(place, key).fail("unknown key here; expected one of " + allowed.join(", "));
+    }
+}
+
+/// Reads each formula and calculated field as the commands after pack would: a formula that depends on itself, or a
+/// result too large for a number, is refused here.
+void checkValues(const VelaTable& table, const Place& place)
+{
+    const QList<VelaFieldSchema> fields = table.schema().fieldSchemas();
+    const VelaRecordList records = table.records();
+    for (int i = 0; i < records.count(); ++i) {
+        const Place row(place, i);
+        for (const VelaFieldSchema& field : fields) {
+            if (field.fieldKind() == VelaFieldKind::NestedTable) {
+                checkValues(records[i].asTable(field.index()), Place(row, field.fieldName()));
+                continue;
+            }
+            if (!field.isFormula() && field.fieldKind() != VelaFieldKind::Calculated)
+                continue;
+            try {
+                records[i].value(field.index());
+            } catch (const VelaException& failure) {
+                Place(row, field.fieldName()).fail(failure.message());
+            }
+        }
+    }
+}
+
+void checkValues(const VelaModel& model, const Place& place)
+{
+    for (const VelaDatabase& database : model.databases()) {
+        const Place databasePlace(place, database.name());
+        for (const VelaTable& table : database.tables())
+            checkValues(table, Place(databasePlace, table.fullName()));
     }
 }
 
@@ -118,6 +191,7 @@ private:
     static void fill(const VelaModel& model, const QJsonValue& description, const Place& place)
     {
         QuillDescription::fillModel(model, place.object(description), place.text());
+        checkValues(model, place);
     }
 
     /// Fills the model from the project's `key`, when it has one, and saves it.
@@ -152,7 +226,7 @@ private:
     /// `node` is empty for a unit that has none.
     Unit makeUnit(const QJsonValue& description, const VelaRecord& node, const Place& place) const
     {
-        const int estiType = estiTypeOf(description, node);
+        const int estiType = estiTypeOf(description, node, place);
         const IQuillClassificationConfig* classification = m_plain->forPricing(estiType);
         const QString ident = identOf(description, node, classification->getQualifier());
         const VelaModel model = loadTemplate(ident);
@@ -191,8 +265,10 @@ private:
         if (!project.contains(Key::Bid))
             place.fail(R"(a project has either "bid" or "unit")");
         const VelaModel bid = loadTemplate(identBidFile);
-        fill(bid, project[Key::Bid], Place(place, Key::Bid));
+        const Place bidPlace(place, Key::Bid);
+        fill(bid, project[Key::Bid], bidPlace);
         VelaTable nodes = businessTable(bid, ptnBidNode);
+        checkNodes(nodes, bidPlace);
 
         QuillBidDataProvider provider;
         provider.setWorkPath(folder.root);

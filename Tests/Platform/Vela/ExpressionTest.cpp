@@ -131,6 +131,33 @@ TEST_F(VelaExpression, CycleThrowsOnReadingButIsSaved)
     }
 }
 
+TEST_F(VelaExpression, AResultTooLargeForANumberIsAnErrorThatNamesItsPlaceButIsSaved)
+{
+    for (int i = 0; i < 2; ++i)
+        add(resources, {{"Rate", 1e308}});
+    parent.setExpression("Quantity", "Resource.Rate.SUM", 5);
+    child.setExpression("Quantity", "Rate * 1e308", 6);
+    const QString parentPlace = QString("table FBFXItem, row %1, field Quantity").arg(parent.id());
+    const QString childPlace = QString("table FBFXItem, row %1, field Quantity").arg(child.id());
+    const std::pair<std::function<void()>, QString> cases[] = {
+        {[&] { parent.asFloat("Quantity"); }, parentPlace},
+        {[&] { parent.asFloat("Amount"); }, parentPlace}, // it depends on the quantity
+        {[&] { child.asFloat("Quantity"); }, childPlace},
+        {[&] { items.evalExpr("FBFXItem.Quantity.SUM"); }, parentPlace},
+        {[&] { items.evalExpr("1e300 * 1e300"); }, "table FBFXItem"},
+        {[&] { items.evalExpr("-1e308 - 1e308"); }, "table FBFXItem"},
+    };
+    for (const auto& [read, place] : cases)
+        EXPECT_THAT(refusalOf(read), AllOf(HasSubstr(place.toStdString()), HasSubstr("too large")));
+    EXPECT_THAT(refusalOf([&] { items.evalExpr("1 / 0"); }), HasSubstr("division"));
+
+    const VelaModel copy = VelaModelFile::fromBytes(VelaModelFile::toBytes(model));
+    const VelaRecord loaded = copy.findTable("Business", "FBFXItem").record(0);
+    EXPECT_EQ(loaded.expression("Quantity"), "Resource.Rate.SUM");
+    copy.findTable("Business", "Resource").record(0).setAsFloat("Rate", 1);
+    EXPECT_EQ(loaded.asFloat("Quantity"), 1 + 1e308);
+}
+
 TEST_F(VelaExpression, SumLosesNoCentToTheOrderOfRows)
 {
     for (const double rate : {1e15, 0.01, 0.01, 0.01, -1e15})

@@ -17,12 +17,7 @@ constexpr int kMaxDepth = 1000;
 constexpr int kMaxParsedTexts = 4096;
 constexpr int kMaxTextLength = 1 << 20;
 
-/// Unlike other failures it is not absorbed by the formulas on its way, since each of them is affected.
-class CycleException : public VelaException
-{
-public:
-    using VelaException::VelaException;
-};
+using CycleException = UnabsorbedException;
 
 struct Context
 {
@@ -85,6 +80,11 @@ Value resultOf(Formula& formula, const Context& context)
     return evaluate(formula.tree->root, context);
 }
 
+QString placeOf(const RecordData& record, const FieldSchemaData& field)
+{
+    return QStringLiteral("table %1, row %2, field %3: ").arg(field.schema->fullName).arg(record.id).arg(field.name);
+}
+
 /// Brings the formula's last value up to date, if it can be. A variable has no field.
 void refresh(Formula& formula, const Context& context, const FieldSchemaData* field)
 {
@@ -98,6 +98,11 @@ void refresh(Formula& formula, const Context& context, const FieldSchemaData* fi
         Value result = resultOf(formula, context);
         formula.last = field ? fitted(*field, std::move(result)) : std::move(result);
         formula.invalid = false;
+    } catch (const TooLargeException& exception) {
+        formula.settled = false;
+        if (exception.isPlaced() || !field || !context.record)
+            throw;
+        throw TooLargeException(placeOf(*context.record, *field) + exception.message(), true);
     } catch (const CycleException&) {
         formula.settled = false;
         throw;
@@ -114,6 +119,10 @@ std::optional<Value> calculate(RecordData& record, const FieldSchemaData& field)
         return Value();
     try {
         return fitted(field, evaluate(parsedOnce(*record.model, field.defaultExpr)->root, contextOf(record)));
+    } catch (const TooLargeException& exception) {
+        if (exception.isPlaced())
+            throw;
+        throw TooLargeException(placeOf(record, field) + exception.message(), true);
     } catch (const CycleException&) {
         throw;
     } catch (const VelaException&) {
@@ -258,8 +267,12 @@ Value joined(const Value& a, Join join, const Value& b)
         return finite(numberOf(a) - numberOf(b));
     case Join::Multiply:
         return finite(numberOf(a) * numberOf(b));
-    case Join::Divide:
-        return finite(numberOf(a) / numberOf(b));
+    case Join::Divide: {
+        const double divisor = numberOf(b);
+        if (divisor == 0)
+            fail(QStringLiteral("a division by zero"));
+        return finite(numberOf(a) / divisor);
+    }
     default:
         return Value(holds(a, join, b));
     }
@@ -353,6 +366,10 @@ auto blaming(const Subject& subject, Action&& action)
 {
     try {
         return action();
+    } catch (const TooLargeException& exception) {
+        if (exception.isPlaced() || subject.model->evaluation.depth > 0)
+            throw;
+        fail(subject, exception.message());
     } catch (const VelaException& exception) {
         if (subject.model->evaluation.depth > 0)
             throw;

@@ -179,7 +179,7 @@ double numberOf(const Value& value)
 Value finite(double number)
 {
     if (!std::isfinite(number))
-        throw VelaException(QStringLiteral("a division by zero, or a number that is too large"));
+        throw TooLargeException(QStringLiteral("the result is too large for a number"));
     return Value(number);
 }
 

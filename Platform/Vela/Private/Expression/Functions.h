@@ -18,7 +18,27 @@ const Function* findFunction(const QString& name);
 
 /// A value as arithmetic sees it: null and an empty text are 0, any other text that is no number throws.
 double numberOf(const Value& value);
-/// Throws for an infinity or a NaN.
+/// Unlike other failures these are not absorbed by the formulas on their way, since each of them is affected.
+class UnabsorbedException : public VelaException
+{
+public:
+    using VelaException::VelaException;
+};
+
+/// A result too large for a number. The first formula that it passes names its table, row and field.
+class TooLargeException : public UnabsorbedException
+{
+public:
+    explicit TooLargeException(const QString& message, bool isPlaced = false)
+        : UnabsorbedException(message), m_isPlaced(isPlaced)
+    {}
+    bool isPlaced() const { return m_isPlaced; }
+
+private:
+    bool m_isPlaced;
+};
+
+/// Throws a TooLargeException for an infinity or a NaN.
 Value finite(double number);
 
 } // namespace vela

@@ -132,7 +132,7 @@ TEST(ProjectDescription, ABadOneLeavesTheOutputAsItWas)
          "units.3.BusinessDB.FBFXBQItem: unknown"},
         {projectWith(R"("units": {"2": {"BusinessDB": {
              "Summary": [{"GrossRateTypeID": 1, "Amount": {"formula": "Amount + 1"}}]}}})"),
-         "units.2: "},
+         "units.2.BusinessDB.Summary[0].Amount: "},
     };
     TestContext context;
     const QString file = makeWorkingFolder() + "out.quill6";
