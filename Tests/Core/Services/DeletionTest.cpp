@@ -385,17 +385,33 @@ TEST_F(Deletion, AMaterialDetailWhoseIDWasTakenGetsANewOneAndKeepsWhatThePluginA
     const OpenAudit audit = smallAudit();
     ITarnJobProjectService& unit = audit.unit(kUnit);
     const VelaTable details = tableOf(unit, ptnFBFXLMMDetail);
+    const VelaTable auditRows = auditingTable(unit.getProjModel(), ptnFBFXLMMDetail);
+    const auto auditedOf = [&](int id) {
+        QStringList values;
+        for (const VelaRecord& row : auditRows.findAll(pfnLMMDetailID, id))
+            values << row.asString(pfnQuantity);
+        return values;
+    };
+    const int auditedBefore = auditRows.recordCount();
+    const QStringList auditedOfDetail2 = auditedOf(2);
+    ASSERT_EQ(auditedOfDetail2, QStringList{"4"});
 
     QuillCommandScope command(&unit, "Convert");
     details.findByID(2).setAsBoolean(pfnIsPreDeleted, true);
     details.findByID(2).Delete();
     addRow(details, {{"LMMDetailID", 2}, {"NormItemID", 1}, {"ResID", 3}});
+    const QStringList auditedOfNewRow = auditedOf(2);
     command.commit();
 
     const VelaRecord restored = details.record(1);
     EXPECT_GT(restored.id(), 4);
     EXPECT_EQ(restored.asInteger(pfn_SS_LMMDetailID), 2);
     EXPECT_TRUE(restored.asBoolean(pfnIsPreDeleted));
+
+    // The audit row follows the row it was made for, not the one that took its old ID.
+    EXPECT_EQ(auditedOf(restored.id()), auditedOfDetail2);
+    EXPECT_EQ(auditedOf(2), auditedOfNewRow);
+    EXPECT_EQ(auditRows.recordCount(), auditedBefore + auditedOfNewRow.count());
 }
 
 } // namespace
