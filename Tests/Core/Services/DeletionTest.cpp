@@ -315,6 +315,25 @@ TEST_F(Deletion, AnUnknownTableOrIDChangesNothing)
     EXPECT_EQ(totalsOf(audit.node(kUnit)), Totals(111000, 111000));
 }
 
+TEST_F(Deletion, AUnitsTotalRowIsRefusedAndTheUnitAndItsNodeStillAgree)
+{
+    const OpenAudit audit = smallAudit();
+    ITarnJobProjectService& unit = audit.unit(kUnit);
+    const VelaTable summary = tableOf(unit, ptnSummary);
+    const int total = summary.locate(pfnGrossRateTypeID, kTotalGrossRateType).id();
+    const int added = addRow(summary, {{"Description", "暂列金额"}, {"GrossRateTypeID", 3}}).id();
+
+    for (const QList<int>& ids : {QList<int>{total}, QList<int>{added, total}}) {
+        EXPECT_THAT(failureOf([&] { unit.deleteRecords(ptnSummary, ids); }), HasSubstr("不能删除"));
+        EXPECT_EQ(rowsOf(summary, {pfnSummaryID, pfnIsRealDel}),
+                  (QStringList{QString::number(total) + "|", QString::number(added) + "|"}));
+        EXPECT_EQ(totalsOf(unit.getProjModel()), Totals(111000, 111000));
+        EXPECT_EQ(totalsOf(audit.node(kUnit)), Totals(111000, 111000));
+    }
+    unit.deleteRecords(ptnSummary, {added});
+    EXPECT_EQ(rowsOf(summary, {pfnSummaryID}), QStringList{QString::number(total)});
+}
+
 TEST_F(Deletion, ARestoreThatFailsAtAnyRowCanBeMadeAgain)
 {
     const QString file = smallAudit().saved();
