@@ -21,6 +21,7 @@ public:
             m_project.jobProvider()->setPassWord(arguments.password);
             IQuillJobService* job = m_project.facade().createJobService({}, nullptr);
             m_service.reset(job);
+            m_job = job;
             job->getProjectService()->getFuncDataService()->setFuncDataModel(m_project.funcData());
             job->open(m_project.jobProvider(), m_project.model(), file, kBorrowProvider);
         } else {
@@ -32,6 +33,8 @@ public:
     }
 
     IQuillProjectService& whole() const { return *m_service->getProjectService(); }
+    /// Null for a construction project.
+    IQuillJobProjectService* standAloneUnit() const { return m_job ? m_job->getJobProjectService() : nullptr; }
 
     /// An ID that names no unit throws.
     IQuillJobProjectService& unit(int id) const
@@ -44,6 +47,7 @@ private:
     Project m_project;
     std::unique_ptr<IQuillService> m_service;
     IQuillBidService* m_bid = nullptr;
+    IQuillJobService* m_job = nullptr;
 };
 
 } // namespace
@@ -62,6 +66,13 @@ ExitStatus exportUnit(const Arguments& arguments)
 {
     checkAuditOutput(arguments);
     const OpenProject project(arguments);
+    // A stand-alone unit is saved out as a whole, under the new name; a project's unit must be named.
+    if (IQuillJobProjectService* alone = project.standAloneUnit(); alone && !arguments.unit) {
+        alone->saveToJob(arguments.output, kKeepPassword, {});
+        return ExitStatus::Done;
+    }
+    if (!arguments.unit)
+        throw NimbException(QStringLiteral("is a construction project, so --unit must name the unit to save"));
     IQuillJobProjectService& unit = project.unit(*arguments.unit);
     if (nodeType(unit.getBidNodeRecord()) != NodeType::Unit)
         throw NimbException(

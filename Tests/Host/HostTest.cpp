@@ -388,6 +388,21 @@ TEST(Host, DeletedRowsStayAsAuditedOutRowsInAProjectAndInAStandAloneUnit)
     expectFailure({"export-unit", alone, "--unit", "2"}, alone, "stand-alone");
 }
 
+TEST(Host, AStandAloneUnitIsSavedOutWithoutAUnitAndAProjectNamesOne)
+{
+    const QString audit = madeByHost({"generate", packed(projectOf({oneItemUnit(300), oneItemUnit(50)}), "a.quill6")});
+    const QString alone = madeByHost({"export-unit", audit, "--unit", "3"});
+
+    const QString again = madeByHost({"export-unit", alone});
+    EXPECT_EQ(shown({again}), shown({alone}));
+    const QJsonObject dumped = json(runHost({"dump", again}).out.c_str());
+    EXPECT_EQ(dumped, json(runHost({"dump", alone}).out.c_str()));
+    EXPECT_FALSE(dumped["editor"].toObject().isEmpty());
+
+    expectFailure({"export-unit", alone, "--unit", "3"}, alone, "does not apply");
+    expectFailure({"export-unit", audit}, audit, "--unit");
+}
+
 TEST(Host, AnEditedAuditAndAnExportedUnitKeepThePassword)
 {
     const QMap<QString, QString> password{{"TARN_PASSWORD", "口令"}};
@@ -397,10 +412,13 @@ TEST(Host, AnEditedAuditAndAnExportedUnitKeepThePassword)
         runHost({"delete", audit, "--unit", "2", "--table", "FBFXBQItem", "--id", "1", "-o", audit}, password).status,
         0);
     ASSERT_EQ(runHost({"export-unit", audit, "--unit", "2", "-o", unit}, password).status, 0);
+    const QString again = makeWorkingFolder() + "again.tarn6";
+    ASSERT_EQ(runHost({"export-unit", unit, "-o", again}, password).status, 0);
 
-    for (const QString& file : {audit, unit})
+    for (const QString& file : {audit, unit, again})
         EXPECT_EQ(runHost({"show", file}).status, 1);
     EXPECT_EQ(shown({unit}, password), shown({audit, "--unit", "2"}, password));
+    EXPECT_EQ(shown({again}, password), shown({unit}, password));
 }
 
 TEST(Host, WrongUsageExitsWithTwo)

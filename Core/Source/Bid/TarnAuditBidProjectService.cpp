@@ -70,13 +70,27 @@ void TarnAuditBidSteps::importSubmittedSide(IQuillJobService* job, const VelaRec
     TarnDynamicCalcUtils::syncAuditingProcessBidToJob(m_bid.getProjModel(), unit->getProjModel());
 }
 
+namespace {
+
+void storeHash(IQuillJobProjectService& unit, IQuillJobDataProvider& provider, IQuillContextService* context,
+               TarnProductType product)
+{
+    if (auto* config = TarnUtils::getJobClassificationConfig(unit.getProjModel(), context, product))
+        provider.setIdentValue(c_sINTarnHash, config->getIdentHash(provider.getTemplateHashIdent(), kTemplateHash));
+}
+
+} // namespace
+
 void TarnAuditBidSteps::storeClassificationHash(IQuillJobService* job) const
 {
-    IQuillJobProjectService* unit = job->getJobProjectService();
-    IQuillJobDataProvider* provider = unit->getJobProvider();
-    if (auto* config =
-            TarnUtils::getJobClassificationConfig(unit->getProjModel(), m_bid.getContextService(), m_product))
-        provider->setIdentValue(c_sINTarnHash, config->getIdentHash(provider->getTemplateHashIdent(), kTemplateHash));
+    IQuillJobProjectService& unit = *job->getJobProjectService();
+    storeHash(unit, *unit.getJobProvider(), m_bid.getContextService(), m_product);
+}
+
+void TarnAuditBidSteps::storeClassificationHash(IQuillJobService* job, const VelaRecord& node) const
+{
+    if (const auto provider = openNodeDataProvider(*m_bid.getBidDataProvider(), node.id()))
+        storeHash(*job->getJobProjectService(), *provider, m_bid.getContextService(), m_product);
 }
 
 VelaRecord TarnAuditBidSteps::firstUnitToReview(const VelaTable& nodes) const

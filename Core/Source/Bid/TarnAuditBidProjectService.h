@@ -25,6 +25,9 @@ public:
     void importSubmittedSide(IQuillJobService* job, const VelaRecord& node, bool fromBid, int sourceNodeID);
     /// Notes in the unit's provider that its model stems from the installed audit template.
     void storeClassificationHash(IQuillJobService* job) const;
+    /// The same for the unit of `node` that was copied from `job`, which may still belong to another project: that
+    /// one's provider is left as it is.
+    void storeClassificationHash(IQuillJobService* job, const VelaRecord& node) const;
 
     /// The first unit of a compared audit that has just been made, unless the user has turned that off.
     VelaRecord firstUnitToReview(const VelaTable& nodes) const;
@@ -106,6 +109,12 @@ protected:
     {
         const std::scoped_lock<Base> locked(*this);
         m_steps.storeClassificationHash(job);
+    }
+
+    void storeJobClassificationHash(IQuillJobService* job, const VelaRecord& node)
+    {
+        const std::scoped_lock<Base> locked(*this);
+        m_steps.storeClassificationHash(job, node);
     }
 
     TarnAuditBidSteps m_steps{*this, Product};

@@ -95,7 +95,9 @@ bool TarnYSBidProjectService::importExternalJobData(VelaRecord node, IQuillJobSe
         m_steps.importSubmittedSide(job, node, true, sourceNodeID);
 
     const bool imported = QuillBidProjectService::importExternalJobData(node, job, options, kNoSourceNode);
-    storeJobClassificationHash(job);
+    // The job still belongs to the project that it came from: the fresh hash goes to the node's own provider.
+    if (imported)
+        storeJobClassificationHash(job, node);
     return imported;
 }
 

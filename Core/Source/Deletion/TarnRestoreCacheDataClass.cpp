@@ -154,8 +154,16 @@ void TarnRestoreCacheDataClass::restoreRow(const VelaRecord& logRow)
     row.assign(cached);
     if (isBusinessRow(row) && sameText(target.name(), ptnLMMDetail)) {
         setIfPresent(row, pfnFactor1, 0.0);
-        if (standing)
+        if (standing) {
+            m_renumbered[target.fullName()].insert(cached.id(), freshID);
             row.setID(freshID);
+        }
+    }
+    // An audit row goes back under the row that it was made for, whatever ID that row came back with.
+    if (const VelaRecord business = isBusinessRow(row) ? VelaRecord() : businessRowOf(cached)) {
+        const QString key = business.table().schema().primaryKey();
+        if (row.asInteger(key) != business.id())
+            row.setAsInteger(key, business.id());
     }
     TarnUtils::setRecordGUID(row);
     TarnUtils::setIsRealDel(row, true);
@@ -172,12 +180,26 @@ bool TarnRestoreCacheDataClass::canRestore(const VelaRecord& cached) const
 {
     if (isBusinessRow(cached))
         return true;
-    const QString name = cached.table().fullName();
-    const VelaTable business = kNestedAuditTables.contains(name)
-                                   ? findNestedTable(name.mid(kNestedAuditPrefix.size()), cached)
-                                   : businessTable(m_project, name);
-    const VelaRecord businessRow = findNamedRow(business, cached);
+    const VelaRecord businessRow = businessRowOf(cached);
     return businessRow && !TarnAuditingDBUtils::getAudiRecByBusRec(businessRow, false);
+}
+
+VelaTable TarnRestoreCacheDataClass::businessTableOf(const VelaRecord& cachedAuditRow) const
+{
+    const QString name = cachedAuditRow.table().fullName();
+    return kNestedAuditTables.contains(name) ? findNestedTable(name.mid(kNestedAuditPrefix.size()), cachedAuditRow)
+                                             : businessTable(m_project, name);
+}
+
+VelaRecord TarnRestoreCacheDataClass::businessRowOf(const VelaRecord& cachedAuditRow) const
+{
+    const VelaTable business = businessTableOf(cachedAuditRow);
+    const QVariant id = business ? valueIfPresent(cachedAuditRow, business.schema().primaryKey()) : QVariant();
+    if (!id.isValid())
+        return {};
+    const auto renumbered = m_renumbered.constFind(business.fullName());
+    return business.findByID(renumbered == m_renumbered.cend() ? id.toInt()
+                                                               : renumbered->value(id.toInt(), id.toInt()));
 }
 
 VelaTable TarnRestoreCacheDataClass::findTargetTable(const VelaRecord& cached) const

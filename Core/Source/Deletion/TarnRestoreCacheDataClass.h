@@ -16,6 +16,8 @@ private:
     void restoreBusinessRows(const VelaRecordList& log);
     void restoreRow(const VelaRecord& logRow);
     bool canRestore(const VelaRecord& cached) const;
+    VelaTable businessTableOf(const VelaRecord& cachedAuditRow) const;
+    VelaRecord businessRowOf(const VelaRecord& cachedAuditRow) const;
     VelaTable findTargetTable(const VelaRecord& cached) const;
     VelaTable findNestedTable(const QString& fullName, const VelaRecord& cached) const;
     void afterRestoreRecord(const VelaRecord& row) const;
@@ -26,4 +28,6 @@ private:
     ITarnProjectService* const m_owner;
     ITarnJobProjectServicePlugin* m_jobPlugin = nullptr;
     ITarnBEBidProjectService* const m_estimate;
+    /// The rows that came back under a fresh ID, since a standing row holds their old one: by table, old ID to new.
+    QHash<QString, QHash<int, int>> m_renumbered;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IQuillContextService.h"
+#include "QuillException.h"
 #include "QuillInstallPathUtils.h"
 #include "QuillJobProjectService.h"
 #include "QuillVelaUtils.h"
@@ -30,6 +31,18 @@ public:
     {
         this->writeAsJob(path, keepPassword, std::move(model),
                          [this](IQuillJobDataProvider& target) { TarnJobExporter(*this, target).addAuditFiles(); });
+    }
+
+    /// The summary's total row is refused: audited out, it would have no approved amount while the unit's node keeps
+    /// one.
+    void deleteRecords(const QString& tableName, const QList<int>& ids) override
+    {
+        for (const VelaRecord& row : this->findRecords(tableName, ids)) {
+            if (row.table().isSelfName(ptnSummary) &&
+                valueIfPresent(row, pfnGrossRateTypeID).toInt() == kTotalGrossRateType)
+                throw QuillException(QStringLiteral("费用汇总第 %1 行是单位工程的总造价，不能删除").arg(row.id()));
+        }
+        Base::deleteRecords(tableName, ids);
     }
 
     VelaModel getLMMDetailTmpModel() override { return m_lmmDetailModel; }

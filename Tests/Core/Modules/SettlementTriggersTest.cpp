@@ -66,9 +66,14 @@ TEST_F(SettlementTriggers, AUnitOutsideTheContractIsNeitherWrittenNorSummed)
 
 TEST_F(SettlementTriggers, DeletingTheRowOrTheUnitTakesItsContractAmountAway)
 {
-    audit.unit(kWithin).deleteRecords(ptnSummary, {1});
-    EXPECT_EQ(amounts(), "23240 23240 0 23240 0 0 / 23240 0 23240");
-    ASSERT_TRUE(audit.unit(kWithin).getCommandLog()->undo());
+    // The total row stays, since its approved amount is the unit's; a row of the contract price may go.
+    ITarnJobProjectService& unit = audit.unit(kWithin);
+    EXPECT_THAT(failureOf([&] { unit.deleteRecords(ptnSummary, {1}); }), testing::HasSubstr("不能删除"));
+    EXPECT_EQ(amounts(), kAsGenerated);
+    const int contractPrice =
+        addRow(tableOf(unit, ptnSummary), {{"GrossRateTypeID", 3}, {"JS_ContractAmount", 60}}).id();
+    EXPECT_EQ(amounts(), "23300 23300 60 23240 0 0 / 23300 0 23300");
+    unit.deleteRecords(ptnSummary, {contractPrice});
     EXPECT_EQ(amounts(), kAsGenerated);
 
     audit.bid().deleteBidNode(3);

@@ -221,14 +221,26 @@ TEST_F(BidTree, AUnitOfAnotherProjectIsImportedWithItsOwnPartnersFile)
     addBasis(modelsOf(source), {{"a.pdf", "a", kSourceNode}, {"b.pdf", "b", kUnit}});
     const OpenAudit audit = smallAudit();
     const VelaRecord node = audit.bid().addBidNode(audit.node(kBuilding), NodeType::Unit, "借来的");
+    // The other project was made from an older template: its hash is stale, and stays its own.
+    IQuillBidDataProvider& sourceProvider = *source.bid().getBidDataProvider();
+    const QString current = sourceProvider.getNodeIdentValue(kSourceNode, c_sINTarnHash);
+    ASSERT_FALSE(current.isEmpty());
+    source.job(kSourceNode);
+    sourceProvider.setNodeIdentValue(kSourceNode, c_sINTarnHash, "of last year");
 
+    IQuillBidDataProvider& provider = *audit.bid().getBidDataProvider();
+    const QString hashOfUnit = provider.getNodeIdentValue(kUnit, c_sINTarnHash);
+
+    ASSERT_TRUE(audit.bid().importExternalJobData(node, source.job(kSourceNode), {}, kSourceNode));
     EXPECT_FALSE(audit.bid().importExternalJobData(audit.node(kUnit), source.job(kSourceNode), {}, kSourceNode));
     EXPECT_THAT(failureOf([&] { audit.bid().importExternalJobData(node, source.job(kSourceNode), {}, 3); }),
                 HasSubstr("node 3"));
-    ASSERT_TRUE(audit.bid().importExternalJobData(node, source.job(kSourceNode), {}, kSourceNode));
 
     EXPECT_EQ(totalsOf(node), totalsOf(source.node(kSourceNode)));
     EXPECT_EQ(basisOf(modelsOf(audit)), QStringList{QString("a.pdf|a|%1").arg(node.id())});
+    EXPECT_EQ(provider.getNodeIdentValue(node.id(), c_sINTarnHash), current);
+    EXPECT_EQ(provider.getNodeIdentValue(kUnit, c_sINTarnHash), hashOfUnit);
+    EXPECT_EQ(sourceProvider.getNodeIdentValue(kSourceNode, c_sINTarnHash), "of last year");
     expectInStep(audit);
 }
 

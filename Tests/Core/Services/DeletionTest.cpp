@@ -315,6 +315,25 @@ TEST_F(Deletion, AnUnknownTableOrIDChangesNothing)
     EXPECT_EQ(totalsOf(audit.node(kUnit)), Totals(111000, 111000));
 }
 
+TEST_F(Deletion, AUnitsTotalRowIsRefusedAndTheUnitAndItsNodeStillAgree)
+{
+    const OpenAudit audit = smallAudit();
+    ITarnJobProjectService& unit = audit.unit(kUnit);
+    const VelaTable summary = tableOf(unit, ptnSummary);
+    const int total = summary.locate(pfnGrossRateTypeID, kTotalGrossRateType).id();
+    const int added = addRow(summary, {{"Description", "暂列金额"}, {"GrossRateTypeID", 3}}).id();
+
+    for (const QList<int>& ids : {QList<int>{total}, QList<int>{added, total}}) {
+        EXPECT_THAT(failureOf([&] { unit.deleteRecords(ptnSummary, ids); }), HasSubstr("不能删除"));
+        EXPECT_EQ(rowsOf(summary, {pfnSummaryID, pfnIsRealDel}),
+                  (QStringList{QString::number(total) + "|", QString::number(added) + "|"}));
+        EXPECT_EQ(totalsOf(unit.getProjModel()), Totals(111000, 111000));
+        EXPECT_EQ(totalsOf(audit.node(kUnit)), Totals(111000, 111000));
+    }
+    unit.deleteRecords(ptnSummary, {added});
+    EXPECT_EQ(rowsOf(summary, {pfnSummaryID}), QStringList{QString::number(total)});
+}
+
 TEST_F(Deletion, ARestoreThatFailsAtAnyRowCanBeMadeAgain)
 {
     const QString file = smallAudit().saved();
@@ -385,17 +404,33 @@ TEST_F(Deletion, AMaterialDetailWhoseIDWasTakenGetsANewOneAndKeepsWhatThePluginA
     const OpenAudit audit = smallAudit();
     ITarnJobProjectService& unit = audit.unit(kUnit);
     const VelaTable details = tableOf(unit, ptnFBFXLMMDetail);
+    const VelaTable auditRows = auditingTable(unit.getProjModel(), ptnFBFXLMMDetail);
+    const auto auditedOf = [&](int id) {
+        QStringList values;
+        for (const VelaRecord& row : auditRows.findAll(pfnLMMDetailID, id))
+            values << row.asString(pfnQuantity);
+        return values;
+    };
+    const int auditedBefore = auditRows.recordCount();
+    const QStringList auditedOfDetail2 = auditedOf(2);
+    ASSERT_EQ(auditedOfDetail2, QStringList{"4"});
 
     QuillCommandScope command(&unit, "Convert");
     details.findByID(2).setAsBoolean(pfnIsPreDeleted, true);
     details.findByID(2).Delete();
     addRow(details, {{"LMMDetailID", 2}, {"NormItemID", 1}, {"ResID", 3}});
+    const QStringList auditedOfNewRow = auditedOf(2);
     command.commit();
 
     const VelaRecord restored = details.record(1);
     EXPECT_GT(restored.id(), 4);
     EXPECT_EQ(restored.asInteger(pfn_SS_LMMDetailID), 2);
     EXPECT_TRUE(restored.asBoolean(pfnIsPreDeleted));
+
+    // The audit row follows the row it was made for, not the one that took its old ID.
+    EXPECT_EQ(auditedOf(restored.id()), auditedOfDetail2);
+    EXPECT_EQ(auditedOf(2), auditedOfNewRow);
+    EXPECT_EQ(auditRows.recordCount(), auditedBefore + auditedOfNewRow.count());
 }
 
 } // namespace
