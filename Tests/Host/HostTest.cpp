@@ -382,8 +382,8 @@ TEST(Host, DeletedRowsStayAsAuditedOutRowsInAProjectAndInAStandAloneUnit)
     EXPECT_NE(shown({alone}), shown({audit, "--unit", "2"}));
 
     expectFailure(QStringList{"delete", audit, "--unit", "1"} + deleteItem, audit, "no unit 1");
-    expectFailure(QStringList{"delete", audit} + deleteItem, audit, "no table FBFXBQItem");
-    expectFailure(QStringList{"delete", audit, "--unit", "2", "--id", "7"} + deleteItem, audit, "no row 7");
+    expectFailure(QStringList{"delete", audit} + deleteItem, audit, "没有表 FBFXBQItem");
+    expectFailure(QStringList{"delete", audit, "--unit", "2", "--id", "7"} + deleteItem, audit, "中没有第 7 行");
     expectFailure({"export-unit", audit, "--unit", "9"}, audit, "no unit 9");
     expectFailure({"export-unit", alone, "--unit", "2"}, alone, "stand-alone");
 }

@@ -90,7 +90,7 @@ bool TarnYSBidProjectService::importExternalJobData(VelaRecord node, IQuillJobSe
     // Checked first, so that an import that is refused leaves nothing in the editor copy or the basis.
     requireFittingJob(job);
     if (sourceNodeID != job->getJobProjectService()->getID())
-        throw QuillException(QStringLiteral("the unit to import is not that of node %1").arg(sourceNodeID));
+        throw QuillException(QStringLiteral("要导入的单位工程不是节点 %1 的单位工程").arg(sourceNodeID));
     if (isEmptyUnitNode(node))
         m_steps.importSubmittedSide(job, node, true, sourceNodeID);
 

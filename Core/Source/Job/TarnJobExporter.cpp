@@ -52,8 +52,7 @@ void TarnJobExporter::cloneFuncDataForJob(const QString& unitFile, int partnerID
         QuillVelaUtils::saveModelToFile(QuillCloneFuncDataProvider::execute(funcData, {partnerID}), funcDataFile);
 
     if (!renameFile(unitFile, folder + m_targetModelName))
-        throw QuillException(
-            QStringLiteral("%1: the submitted side could not be copied").arg(extractFileName(unitFile)));
+        throw QuillException(QStringLiteral("%1：无法复制送审数据").arg(extractFileName(unitFile)));
 }
 
 void TarnJobExporter::deleteOtherModelFilesForJob(const QString& folder, const QString& unitFile)

@@ -33,12 +33,11 @@ std::pair<bool, bool> kindOf(const VelaModel& model)
 void requireDeletable(const VelaRecord& row)
 {
     if (row.table().isSelfName(ptnBidNode) && nodeType(row) == NodeType::Project)
-        throw QuillException(QStringLiteral("node %1 is the project itself and cannot be deleted").arg(row.id()));
+        throw QuillException(QStringLiteral("节点 %1 是建设项目本身，不能删除").arg(row.id()));
     // Without these rows the summary would no longer agree with the tree.
     const int summaryType = valueIfPresent(row, pfnSummaryItemType).toInt();
     if (summaryType == SummaryItemType::Node || summaryType == SummaryItemType::Total)
-        throw QuillException(
-            QStringLiteral("row %1 of the summary follows the tree and cannot be deleted").arg(row.id()));
+        throw QuillException(QStringLiteral("费用汇总第 %1 行随工程结构生成，不能删除").arg(row.id()));
 }
 
 } // namespace
@@ -47,9 +46,9 @@ VelaRecord QuillBaseBidProjectService::addBidNode(VelaRecord parent, NodeType ty
 {
     requireOpen();
     if (!parent || parent != bidNodes().findByID(parent.id()) || ownsModelFile(nodeType(parent)))
-        throw QuillException(QStringLiteral("a new node belongs below the project or one of its buildings"));
+        throw QuillException(QStringLiteral("新节点只能建在建设项目或其单项工程之下"));
     if (type != NodeType::SingleItem && type != NodeType::Unit)
-        throw QuillException(QStringLiteral("a new node is a building or a unit"));
+        throw QuillException(QStringLiteral("新节点只能是单项工程或单位工程"));
 
     VelaRecord node = QuillBidNodeUtils::createNode(type, parent, name);
     syncSummaryRow(node);
@@ -87,7 +86,7 @@ VelaRecord QuillBaseBidProjectService::importJob(VelaRecord parent, const QStrin
     requireOpen();
     const std::unique_ptr<IQuillJobService> job(openAloneJobService(file, file, {}));
     if (!job)
-        throw QuillException(QStringLiteral("%1: there is no such file").arg(file));
+        throw QuillException(QStringLiteral("%1：文件不存在").arg(file));
     requireFittingJob(job.get());
 
     const QString name = QuillJobInfoUtils::getJobName(job->getProjectService()->getProjModel());
@@ -184,16 +183,16 @@ void QuillBaseBidProjectService::requireBuildingWithoutEditor(const VelaRecord& 
 {
     requireOpen();
     if (!building || building != bidNodes().findByID(building.id()) || nodeType(building) != NodeType::SingleItem)
-        throw QuillException(QStringLiteral("an editor unit belongs below a building of the project"));
+        throw QuillException(QStringLiteral("单项工程的编制单位工程只能建在建设项目的单项工程之下"));
     if (QuillBidNodeUtils::findEditorNode(building))
-        throw QuillException(QStringLiteral("building %1 has an editor unit already").arg(building.id()));
+        throw QuillException(QStringLiteral("单项工程 %1 已有编制单位工程").arg(building.id()));
 }
 
 void QuillBaseBidProjectService::requireFittingJob(IQuillJobService* job) const
 {
     IQuillProjectService* unit = job->getProjectService();
     if (kindOf(unit->getProjModel()) != kindOf(projModel()))
-        throw QuillException(QStringLiteral("%1: the unit is not of the project's kind").arg(unit->getLocalFilePath()));
+        throw QuillException(QStringLiteral("%1：单位工程与建设项目的类型不同").arg(unit->getLocalFilePath()));
 }
 
 bool QuillBaseBidProjectService::isEmptyUnitNode(const VelaRecord& node) const

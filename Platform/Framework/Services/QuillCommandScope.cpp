@@ -7,7 +7,7 @@ QuillCommandScope::QuillCommandScope(IQuillProjectService* project, QString name
     : m_project(project), m_name(std::move(name))
 {
     if (!m_project->getProjModel())
-        throw QuillException(QStringLiteral("the project is not open"));
+        throw QuillException(QStringLiteral("工程没有打开"));
     m_project->setBeforeExecute(m_name);
     m_transaction.emplace(m_project->getProjModel());
 }

@@ -84,14 +84,14 @@ void QuillProjectService::openModel(VelaModel model, const QString& localFilePat
 void QuillProjectService::requireOpen() const
 {
     if (!m_model)
-        throw QuillException(QStringLiteral("the project is not open"));
+        throw QuillException(QStringLiteral("工程没有打开"));
 }
 
 void QuillProjectService::requireSavable()
 {
     requireOpen();
     if (isInCommand())
-        throw QuillException(QStringLiteral("the project cannot be saved before its running command has ended"));
+        throw QuillException(QStringLiteral("正在执行的命令结束之前，工程不能保存"));
 }
 
 VelaRecordList QuillProjectService::findRecords(const QString& tableName, const QList<int>& ids) const
@@ -99,13 +99,13 @@ VelaRecordList QuillProjectService::findRecords(const QString& tableName, const 
     requireOpen();
     const VelaTable table = businessTable(m_model, tableName);
     if (!table)
-        throw QuillException(QStringLiteral("there is no table %1").arg(tableName));
+        throw QuillException(QStringLiteral("没有表 %1").arg(tableName));
 
     VelaRecordList records;
     for (const int id : ids) {
         records.push_back(table.findByID(id));
         if (!records.back())
-            throw QuillException(QStringLiteral("table %1 has no row %2").arg(table.fullName()).arg(id));
+            throw QuillException(QStringLiteral("表 %1 中没有第 %2 行").arg(table.fullName()).arg(id));
     }
     return records;
 }

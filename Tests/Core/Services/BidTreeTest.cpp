@@ -150,7 +150,7 @@ TEST_F(BidTree, ABuildingEditorIsMirroredUnderTheBuildingsPartner)
                     ->getIndexModel()
                     .findTable(dbnDB, ptnBidNode)
                     .findByID(second.id()));
-    EXPECT_THAT(failureOf([&] { audit.bid().addBuildingEditor(newBuilding, nullptr); }), HasSubstr("already"));
+    EXPECT_THAT(failureOf([&] { audit.bid().addBuildingEditor(newBuilding, nullptr); }), HasSubstr("已有编制单位工程"));
     expectInStep(audit);
 }
 
@@ -234,7 +234,7 @@ TEST_F(BidTree, AUnitOfAnotherProjectIsImportedWithItsOwnPartnersFile)
     ASSERT_TRUE(audit.bid().importExternalJobData(node, source.job(kSourceNode), {}, kSourceNode));
     EXPECT_FALSE(audit.bid().importExternalJobData(audit.node(kUnit), source.job(kSourceNode), {}, kSourceNode));
     EXPECT_THAT(failureOf([&] { audit.bid().importExternalJobData(node, source.job(kSourceNode), {}, 3); }),
-                HasSubstr("node 3"));
+                HasSubstr("不是节点 3 的"));
 
     EXPECT_EQ(totalsOf(node), totalsOf(source.node(kSourceNode)));
     EXPECT_EQ(basisOf(modelsOf(audit)), QStringList{QString("a.pdf|a|%1").arg(node.id())});
@@ -252,9 +252,9 @@ TEST_F(BidTree, AnImportThatFailsLeavesNoNodeAndNoFile)
         QString file;
         const char* cause;
     } cases[] = {
-        {makeWorkingFolder() + "missing.tarn6", "no such file"},
+        {makeWorkingFolder() + "missing.tarn6", "文件不存在"},
         {plain(projectOf({smallUnit()})), ""},
-        {packed(standAlone(oneItemUnit(1)), "a.jorv6"), "not of the project's kind"},
+        {packed(standAlone(oneItemUnit(1)), "a.jorv6"), "与建设项目的类型不同"},
         {altered(good,
                  [](const QString& folder) {
                      addBasis(folder + "VelaFiles/", {{"../../Overview.ini", {}, -1}});

@@ -303,12 +303,12 @@ TEST_F(Deletion, AnUnknownTableOrIDChangesNothing)
 {
     const OpenAudit audit = smallAudit();
     ITarnJobProjectService& unit = audit.unit(kUnit);
-    EXPECT_THAT(failureOf([&] { unit.deleteRecords("Nothing", {1}); }), HasSubstr("no table Nothing"));
-    EXPECT_THAT(failureOf([&] { unit.deleteRecords(ptnFBFXBQItem, {1, 99}); }), HasSubstr("no row 99"));
-    EXPECT_THAT(failureOf([&] { audit.bid().deleteRecords(ptnBidNode, {kUnit, 0}); }), HasSubstr("project itself"));
+    EXPECT_THAT(failureOf([&] { unit.deleteRecords("Nothing", {1}); }), HasSubstr("没有表 Nothing"));
+    EXPECT_THAT(failureOf([&] { unit.deleteRecords(ptnFBFXBQItem, {1, 99}); }), HasSubstr("中没有第 99 行"));
+    EXPECT_THAT(failureOf([&] { audit.bid().deleteRecords(ptnBidNode, {kUnit, 0}); }), HasSubstr("是建设项目本身"));
     for (const VelaRecord& row : audit.table(ptnSummary).records())
         EXPECT_THAT(failureOf([&] { audit.bid().deleteRecords(ptnSummary, {row.id()}); }),
-                    HasSubstr("follows the tree"));
+                    HasSubstr("随工程结构生成，不能删除"));
     EXPECT_EQ(audit.job(1), nullptr);
     EXPECT_EQ(audit.job(99), nullptr);
     EXPECT_FALSE(unit.getCommandLog()->undo());
@@ -348,7 +348,7 @@ TEST_F(Deletion, ARestoreThatFailsAtAnyRowCanBeMadeAgain)
         ASSERT_EQ(failureOf([&] { unit.deleteRecords(ptnFBFXBQItemTitle, {1}); }), "refused");
         EXPECT_FALSE(unit.isNotInCommand());
         EXPECT_EQ(tableOf(unit, ptnFBFXBQItemTitle).recordCount(), 1);
-        EXPECT_THAT(failureOf([&] { audit.saved(); }), HasSubstr("command"));
+        EXPECT_THAT(failureOf([&] { audit.saved(); }), HasSubstr("正在执行的命令"));
 
         unit.setAfterExecute("DeleteRecords");
         EXPECT_TRUE(unit.isNotInCommand());

@@ -46,7 +46,7 @@ TEST_F(Services, AServiceWithoutAProjectStillBracketsItsCommands)
         EXPECT_TRUE(project.isNotInCommand());
         EXPECT_FALSE(project.getDeleteCacheModel());
         EXPECT_FALSE(project.getSSEditModel());
-        EXPECT_EQ(failureOf([&] { project.deleteRecords(ptnSummary, {1}); }), "the project is not open");
+        EXPECT_EQ(failureOf([&] { project.deleteRecords(ptnSummary, {1}); }), "工程没有打开");
     }
 }
 

@@ -131,7 +131,7 @@ void QuillBidResourceService::setResourceValue(int nodeID, int resID, const QStr
     IQuillProjectService* unit = job ? job->getProjectService() : nullptr;
     const VelaRecord resource = unit ? businessTable(unit->getProjModel(), ptnResource).findByID(resID) : VelaRecord();
     if (!resource)
-        throw QuillException(QStringLiteral("unit %1 has no resource %2").arg(nodeID).arg(resID));
+        throw QuillException(QStringLiteral("单位工程 %1 中没有人材机 %2").arg(nodeID).arg(resID));
 
     QuillCommandScope command(unit, QStringLiteral("EditResource"));
     setIfPresent(resource, field, value);
