@@ -56,6 +56,7 @@ void TarnJobExporter::cloneFuncDataForJob(const QString& unitFile, int partnerID
             QStringLiteral("%1: the submitted side could not be copied").arg(extractFileName(unitFile)));
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): fixed signature
 void TarnJobExporter::deleteOtherModelFilesForJob(const QString& folder, const QString& unitFile)
 {
     const QStringList kept = {extractFileName(unitFile), CFuncDataFileName, CConfigFileName};
