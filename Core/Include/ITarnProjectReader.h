@@ -13,8 +13,8 @@ class ITarnBidProjectReader : public virtual IQuillBidProjectReader
 public:
     virtual void setProjectName(const QString& name) = 0;
     virtual void setExtraText(const QString& text) = 0;
-    /// `accepted` is cleared when a plug-in or the pair check refuses the pair, and not written otherwise. Of the
-    /// flags, `upgrade` and `checkLibraries` count. The match form may be null.
+    /// Order: (submitted, approved). `accepted` is cleared when a plug-in or the pair check refuses the pair, and not
+    /// written otherwise. Of the flags, `upgrade` and `checkLibraries` count. The match form may be null.
     virtual void readContrast(const QString& submittedPath, const QString& approvedPath,
                               IQuillBidDataProvider** provider, QString& error, bool& upgraded,
                               ITarnBidMatchForm* matchForm, bool& accepted, QuillReadFlags flags) = 0;
@@ -33,8 +33,8 @@ class ITarnJobProjectReader : public virtual IQuillJobProjectReader
 public:
     virtual void setProjectName(const QString& name) = 0;
     virtual void setExtraText(const QString& text) = 0;
-    /// `accepted` is cleared when a plug-in or the pair check refuses the pair, and not written otherwise. Of the
-    /// flags, `upgrade` and `keepBackup` count.
+    /// Order: (submitted, approved). `accepted` is cleared when a plug-in or the pair check refuses the pair, and not
+    /// written otherwise. Of the flags, `upgrade` and `keepBackup` count.
     virtual void readContrast(const QString& submittedPath, const QString& approvedPath, QString& error, bool& accepted,
                               QuillReadFlags flags, VelaModel funcData, IQuillJobDataProvider** provider) = 0;
     virtual void setTransData(TarnTransData transData) = 0;

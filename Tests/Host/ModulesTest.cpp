@@ -55,7 +55,9 @@ protected:
         const Models audit(auditFile), submitted(submittedFile), approved(approvedFile);
         for (const int id : GetParam().units) {
             SCOPED_TRACE(id);
-            EXPECT_THAT(conservationFaults(audit.unit(id), submitted.unit(id), approved.unit(id)), IsEmpty());
+            EXPECT_THAT(
+                conservationFaults(audit.unit(id), {.approved = approved.unit(id), .submitted = submitted.unit(id)}),
+                IsEmpty());
             EXPECT_EQ(totalsOf(audit.node(id)), totalsOf(audit.unit(id)));
         }
         EXPECT_EQ(audit.node(0).value(pfnAmount), approved.node(0).value(pfnAmount));

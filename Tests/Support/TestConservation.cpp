@@ -59,11 +59,11 @@ bool isStoredValue(const VelaFieldSchema& field)
 class TableCheck
 {
 public:
-    TableCheck(VelaTable audit, const VelaModel& submitted, const VelaModel& approved, const QSet<QString>& mayLeaveOut,
+    TableCheck(VelaTable audit, const TarnSides<VelaModel>& plain, const QSet<QString>& mayLeaveOut,
                QStringList& faults)
         : m_audit(std::move(audit)), m_auditRows(auditingTable(m_audit.model(), m_audit.fullName())),
-          m_submitted(businessTable(submitted, m_audit.fullName())),
-          m_approved(businessTable(approved, m_audit.fullName())), m_link(linkFieldOf(m_audit)),
+          m_submitted(businessTable(plain.submitted, m_audit.fullName())),
+          m_approved(businessTable(plain.approved, m_audit.fullName())), m_link(linkFieldOf(m_audit)),
           m_mayLeaveOut(mayLeaveOut), m_faults(faults)
     {}
 
@@ -168,14 +168,15 @@ private:
 
 } // namespace
 
-QStringList conservationFaults(const VelaModel& audit, const VelaModel& submitted, const VelaModel& approved)
+QStringList conservationFaults(const VelaModel& audit, const TarnSides<VelaModel>& plain)
 {
     QStringList faults;
-    const QSet<QString> mayLeaveOut = emptyHeadings(submitted);
+    const QSet<QString> mayLeaveOut = emptyHeadings(plain.submitted);
     for (const VelaTable& table : audit.find(dbnBusinessDB).tables())
-        TableCheck(table, submitted, approved, mayLeaveOut, faults).run();
+        TableCheck(table, plain, mayLeaveOut, faults).run();
 
-    for (const auto& [field, side] : {std::pair(pfnAmount, approved), std::pair(pfn_SS_Amount, submitted)}) {
+    for (const auto& [field, side] :
+         {std::pair(pfnAmount, plain.approved), std::pair(pfn_SS_Amount, plain.submitted)}) {
         const double total = QuillShareJobInfoUtils::getTotal(audit, field);
         const double wanted = side ? QuillShareJobInfoUtils::getTotal(side) : 0;
         if (total != wanted)

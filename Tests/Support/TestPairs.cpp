@@ -291,12 +291,13 @@ QJsonObject billOf(const QJsonArray& items, int titleCount, const QString& title
 
 TestPair randomUnitPair(unsigned seed, int estiType)
 {
-    return {RandomUnit(2 * seed, estiType).tables(), RandomUnit(2 * seed + 1, estiType).tables()};
+    return {.approved = RandomUnit(2 * seed + 1, estiType).tables(),
+            .submitted = RandomUnit(2 * seed, estiType).tables()};
 }
 
 TestPair randomProjectPair(unsigned seed, int estiType)
 {
-    return {randomProject(2 * seed, estiType), randomProject(2 * seed + 1, estiType)};
+    return {.approved = randomProject(2 * seed + 1, estiType), .submitted = randomProject(2 * seed, estiType)};
 }
 
 TestPair billPair(int items, BillChanges changes, unsigned seed)
@@ -319,8 +320,8 @@ TestPair billPair(int items, BillChanges changes, unsigned seed)
             approved.append(billItem(approved.size() + 1, title, kindOf(items + i), quantity + 1, rate));
     }
     const int titles = (items + kItemsPerTitle - 1) / kItemsPerTitle;
-    return {billOf(submitted, titles, "分部"),
-            billOf(approved, titles, changes == BillChanges::RenamedTitles ? "章" : "分部")};
+    return {.approved = billOf(approved, titles, changes == BillChanges::RenamedTitles ? "章" : "分部"),
+            .submitted = billOf(submitted, titles, "分部")};
 }
 
 QJsonObject pricedBill(int items, int resourceCount)

@@ -4,14 +4,11 @@
 // The same seed gives the same pair.
 
 #include "QuillTypes.h"
+#include "TarnSides.h"
 
 #include <QJsonObject>
 
-struct TestPair
-{
-    QJsonObject submitted;
-    QJsonObject approved;
-};
+using TestPair = TarnSides<QJsonObject>;
 
 /// The business tables of two units, with rows of every kind that a merge pairs or adds. Names come from so few words
 /// that keys repeat and rows meet under other titles and parents; IDs and row order are unrelated.
@@ -38,4 +35,4 @@ QJsonObject unitOf(const QJsonObject& tables);
 
 /// Says where an audit unit loses, doubles or changes a row of one of its two plain units, either of which may be
 /// empty. Nothing when money is conserved.
-QStringList conservationFaults(const VelaModel& audit, const VelaModel& submitted, const VelaModel& approved);
+QStringList conservationFaults(const VelaModel& audit, const TarnSides<VelaModel>& plain);

@@ -134,6 +134,7 @@ QString TarnYSBidProjectService::buildingEditorTemplate(const ITarnClassificatio
     return QuillInstallPathUtils::findTarnFile(context->getInstallPath(), context->getRegionName(), name);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): fixed signature
 IQuillJobService* TarnYSBidProjectService::createBuildingEditor(const VelaRecord& node, const QString& templateFile,
                                                                 const QString& ident, IQuillJobDataProvider* prices)
 {

@@ -60,6 +60,7 @@ void takeFromTwin(const VelaRecord& row, const QString& field)
         plain.setValue(twin.value());
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row, and the cached copy that it takes its name from
 void takeOwnName(const VelaRecord& row, const VelaRecord& cached)
 {
     for (const QString& field : NameFields) {

@@ -55,6 +55,7 @@ void TarnJobExporter::cloneFuncDataForJob(const QString& unitFile, int partnerID
         throw QuillException(QStringLiteral("%1：无法复制送审数据").arg(extractFileName(unitFile)));
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): fixed signature
 void TarnJobExporter::deleteOtherModelFilesForJob(const QString& folder, const QString& unitFile)
 {
     const QStringList kept = {extractFileName(unitFile), CFuncDataFileName, CConfigFileName};

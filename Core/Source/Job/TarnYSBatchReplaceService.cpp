@@ -31,6 +31,7 @@ bool useSameResource(const VelaRecord& a, const VelaRecord& b)
     return first && second && sameText(first.asString(pfnDescription), second.asString(pfnDescription));
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): from the old rows to the new, as in every step of a replacement
 void carryRemarks(const VelaRecordList& oldDetails, const VelaRecordList& newDetails)
 {
     if (oldDetails.empty())

@@ -63,6 +63,7 @@ bool TarnReaderCommon::acceptsPair(const VelaModel& submitted, const VelaModel& 
     return ok && checkAuditPair(submitted, approved, QuillStrUtils::getEnglishRegion(regionSource.getRegion()), module);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the steps of one open, each passed under its name
 void TarnReaderCommon::openAudit(bool upgrade, const std::function<void()>& read,
                                  const std::function<void()>& upgradeEditorCopy,
                                  const std::function<void()>& upgradeAuditData)
@@ -86,11 +87,13 @@ void TarnReaderCommon::openAudit(bool upgrade, const std::function<void()>& read
     step(TarnReadSteps::Done);
 }
 
+// NOLINTBEGIN(bugprone-easily-swappable-parameters): a model and its function data, never the two sides
 std::unique_ptr<IQuillUpdateService> TarnReaderCommon::createAuditUpdateService(IQuillDataProvider& provider,
                                                                                 TarnProductType product,
                                                                                 IQuillBidDataProvider* oldFileSet,
                                                                                 const VelaModel& model,
                                                                                 const VelaModel& funcData)
+// NOLINTEND(bugprone-easily-swappable-parameters)
 {
     // The conversion would look for the submitted side under its old names, and find none.
     if (QuillFileExtUtils::isTarn4File(m_reader.getFileName()) &&

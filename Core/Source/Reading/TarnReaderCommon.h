@@ -20,9 +20,10 @@ public:
 
     /// Throws a plug-in's refusal.
     void checkBeforeRead(const QString& path, const IQuillDataProvider& provider) const;
+    /// Order: (submitted, approved), as the hook that it asks.
     bool mayReadContrast(const QString& submittedPath, const QString& approvedPath,
                          IQuillBidDataProvider* provider) const;
-    /// Asks the plug-ins, then runs the pair check in the region of `regionSource`.
+    /// Asks the plug-ins, then runs the pair check in the region of `regionSource`. Order: (submitted, approved).
     bool acceptsPair(const VelaModel& submitted, const VelaModel& approved, const IQuillDataProvider& regionSource,
                      const QString& module) const;
 

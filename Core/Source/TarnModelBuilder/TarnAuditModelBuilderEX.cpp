@@ -40,6 +40,7 @@ VelaFieldSchema findFieldWithoutExpr(const VelaTableSchema& schema, const QStrin
 }
 
 /// The moves that fill an audit row from a row of `source`.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): target first, as every copy plan here
 VelaCopyPlan planAuditRow(const VelaTableSchema& audit, const VelaTableSchema& source)
 {
     VelaCopyPlan plan;
@@ -148,6 +149,7 @@ void TarnAuditModelBuilderEX::copyRecordSS(const VelaRecord& target, const VelaR
         copyTableSS(target.asTable(field), source.asTable(field));
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): fixed signature
 void TarnAuditModelBuilderEX::copyAuditingDB(const VelaDatabase& source, const VelaDatabase& audit) const
 {
     for (const VelaTable& table : audit.tables()) {
@@ -189,6 +191,7 @@ void TarnAuditModelBuilderEX::copyAuditTable(const VelaTable& source, const Vela
     audit.appendFrom(auditRows);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): fixed signature
 void TarnAuditModelBuilderEX::fillFormulaEstiInfo(const VelaRecord& auditRow, const VelaRecord& measureItem) const
 {
     const VelaRecord formula = formulaRowOf(measureItem);
@@ -199,6 +202,7 @@ void TarnAuditModelBuilderEX::fillFormulaEstiInfo(const VelaRecord& auditRow, co
     setAuditValue(auditRow, pfnCostRatio, formula.value(pfnCostRatio));
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): fixed signature
 void TarnAuditModelBuilderEX::fillNormItemCostType(const VelaRecord& auditRow, const VelaRecord& normItem) const
 {
     if (const VelaRecord resource = resourceOf(normItem))

@@ -95,6 +95,7 @@ void TarnBidModelBuilder::afterCopySDData()
     setIfPresent(optionsOf(m_model, ptnBidOption), pfnOwnerLocked, false);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): fixed signature
 void TarnBidModelBuilder::copySSData(const VelaModel& model, const VelaModel& source)
 {
     TarnUtils::setProjTransData(m_in.transData, m_in.product, model, m_in.transText);

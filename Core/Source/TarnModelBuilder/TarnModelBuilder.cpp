@@ -34,6 +34,7 @@ void makeEditorCopy(IQuillBidDataProvider* provider, TarnProductType product)
         TarnBasisfileUtils::copyEditorBasis(provider->getWorkPath(), editorFolder);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a model and its function data, never the two sides
 void saveAuditBid(const VelaModel& bid, const VelaModel& funcData, const QString& projectName,
                   const TarnBidBuildInputs& inputs)
 {
@@ -71,6 +72,7 @@ void refuseLossyCopy(const VelaModel& source, const VelaModel& auditUnit)
     }
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a path and a template name
 VelaModel loadAuditTemplate(const QString& path, const QString& wanted, bool forEditing)
 {
     if (!fileExists(path))
@@ -98,6 +100,7 @@ void execBidModelBuilder(VelaModel& bidModel, VelaModel& funcData, IQuillBidData
 }
 
 void execBidCompareModelBuilder(ITarnNewJobService* hookHost, IQuillServiceFacade*, VelaModel& out, VelaModel& funcData,
+                                // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): fixed signature
                                 VelaModel submitted, VelaModel approved, IQuillBidDataProvider* provider,
                                 IQuillBidDataProvider* submittedProvider, IQuillContextService* context,
                                 TarnProductType product, const QString& projectName, TarnTransData transData,
@@ -112,6 +115,7 @@ void execBidCompareModelBuilder(ITarnNewJobService* hookHost, IQuillServiceFacad
 }
 
 VelaModel execBidTarn4OldModelToNewModelBuilder(IQuillContextService* context, IQuillBidDataProvider*,
+                                                // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): fixed signature
                                                 IQuillBidDataProvider* provider, VelaModel source, VelaModel oldModel,
                                                 TarnProductType product, TarnTransData transData,
                                                 IQuillProgressForm* progressForm, VelaModel funcData)
@@ -121,6 +125,7 @@ VelaModel execBidTarn4OldModelToNewModelBuilder(IQuillContextService* context, I
 }
 
 VelaModel execBidOldModelToNewModelBuilder(IQuillContextService* context, IQuillBidDataProvider*,
+                                           // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): fixed signature
                                            IQuillBidDataProvider* provider, VelaModel source, VelaModel oldModel,
                                            TarnProductType product, TarnTransData transData,
                                            IQuillProgressForm* progressForm, VelaModel funcData)

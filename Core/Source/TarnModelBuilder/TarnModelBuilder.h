@@ -20,7 +20,7 @@ void execBidModelBuilder(VelaModel& bidModel, VelaModel& funcData, IQuillBidData
                          IQuillProgressForm* progressForm);
 
 /// Turns the provider's approved project into the audit of both, in place. Its editor folder must hold the submitted
-/// project already.
+/// project already. Order: the models (submitted, approved), then the providers (approved, submitted).
 void execBidCompareModelBuilder(ITarnNewJobService* hookHost, IQuillServiceFacade* facade, VelaModel& out,
                                 VelaModel& funcData, VelaModel submitted, VelaModel approved,
                                 IQuillBidDataProvider* provider, IQuillBidDataProvider* submittedProvider,
@@ -49,7 +49,7 @@ void execUpdateDataCopyExecutor(VelaModel oldModel, VelaModel newModel, const QS
                                 IQuillProgressForm* progressForm, double weight, bool useAuditProgress);
 
 /// Merges a submitted unit into the audit model of the approved one, and empties the `submitted` handle.
-/// When that is empty on entry, the unit is loaded from `submittedPath`.
+/// When that is empty on entry, the unit is loaded from `submittedPath`. Order: (approved, submitted).
 void execContrastAuditModelBuilder(VelaModel approved, VelaModel& submitted, IQuillContextService* context,
                                    ITarnNewJobService* hookHost, TarnProductType product, const QString& submittedPath);
 

@@ -10,6 +10,7 @@
 
 namespace {
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): from source to target, as every copy here
 bool holdsCostRatioAsText(const VelaTable& source, const VelaTable& target)
 {
     if (!target.isSelfName(ptnCSXMMeasureItem) || !sameText(target.database().name(), pdnAuditingDB))
@@ -33,6 +34,7 @@ QStringList TarnUpdateDataCopyExecutor::notOfApprovedSide(bool copySS)
     return names;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): fixed signature
 void TarnUpdateDataCopyExecutor::copyModelData(const VelaModel& source, const VelaModel& target, double weight)
 {
     const int base = currentPercentage();

@@ -10,6 +10,7 @@ TarnThreadBudget::Machine TarnThreadBudget::Machine::current()
     return machine;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): three figures of different units
 TarnThreadBudget::TarnThreadBudget(int runningThreads, double memoryFactor, int memoryLimitPercent,
                                    const Machine& machine)
     : m_machine(machine), m_freeCores(machine.cores - runningThreads), m_memoryFactor(memoryFactor),

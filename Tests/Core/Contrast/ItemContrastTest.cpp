@@ -94,7 +94,7 @@ TEST(BillItems, PairAndTakeTheirPlaces)
          "1=6 +8 3 2=7"},
     };
     for (const auto& [name, approved, submitted, layout] : cases) {
-        const MergedUnit merged({bill(submitted), bill(approved)});
+        const MergedUnit merged({.approved = bill(approved), .submitted = bill(submitted)});
         EXPECT_EQ(merged.layout(ptnFBFXBQItem), layout) << name;
         EXPECT_THAT(merged.faults(), IsEmpty()) << name;
     }
@@ -153,7 +153,7 @@ TEST(BillItems, IndexedChoiceEqualsTheScan)
         for (const VelaRecord& item : approved.records())
             byKey[makeItemKey(item, true)].push_back(item);
 
-        TarnItemCandidates candidates(approved, submitted, true);
+        TarnItemCandidates candidates({.approved = approved, .submitted = submitted}, true);
         for (const VelaRecord& item : submitted.records()) {
             VelaRecordList& list = byKey[makeItemKey(item, true)];
             const VelaRecord wanted = pickByScanning(list, item);
@@ -166,15 +166,14 @@ TEST(BillItems, IndexedChoiceEqualsTheScan)
 
 TEST(BillItems, AnAddedItemShowsWhatWasSubmittedAndApprovesNothing)
 {
-    const MergedUnit merged({json(R"({
+    const MergedUnit merged({.approved = {}, .submitted = json(R"({
         "FBFXBQItemTitle": [{"BQItemTitleID": 5, "Description": "屋面"}],
         "FBFXBQItem": [{"BQItemID": 7, "BQItemTitleID": 5, "Code": "x", "Description": "防水", "Unit": "m2", "GUID": "g",
                         "QuantityExpr": {"formula": "2*3"}, "Quantity": 6, "Amount": 60}],
         "FBFXNormItem": [{"NormItemID": 8, "BQItemID": 7, "Code": "n", "ResID": 3, "Amount": 60}],
         "FBFXLMMDetail": [{"LMMDetailID": 9, "NormItemID": 8, "ResID": 3, "Quantity": 2}],
         "Resource": [{"ResID": 3, "Code": "R", "Description": "卷材", "CostTypeID": 2, "MarketRate": 30, "BudgetRate": 25}],
-        "Option": [{"EstiByMarketRate": false}]})"),
-                             {}});
+        "Option": [{"EstiByMarketRate": false}]})")});
     EXPECT_THAT(merged.faults(), IsEmpty());
 
     const VelaRecord item = merged.partner(ptnFBFXBQItem, 7);
@@ -195,15 +194,7 @@ TEST(BillItems, AnAddedItemShowsWhatWasSubmittedAndApprovesNothing)
 TEST(BillItems, LinkTheirTitles)
 {
     // Item m has moved from 主体 to 基础, and comes first; 屋顶 was renamed; 杂项 has only gained an item.
-    const MergedUnit merged({json(R"({
-        "FBFXBQItemTitle": [{"BQItemTitleID": 10, "Description": "土建"},
-                            {"BQItemTitleID": 11, "PID": 10, "Description": "主体", "Quantity": 4},
-                            {"BQItemTitleID": 12, "PID": 10, "Description": "基础"},
-                            {"BQItemTitleID": 13, "Description": "屋顶"}],
-        "FBFXBQItem": [{"BQItemTitleID": 11, "Code": "m"}, {"BQItemTitleID": 11, "Code": "a"},
-                       {"BQItemTitleID": 12, "Code": "b"}, {"BQItemTitleID": 12, "Code": "d"},
-                       {"BQItemTitleID": 13, "Code": "c"}]})"),
-                             json(R"({
+    const MergedUnit merged({.approved = json(R"({
         "FBFXBQItemTitle": [{"BQItemTitleID": 1, "Description": "土建"},
                             {"BQItemTitleID": 2, "PID": 1, "Description": "基础"},
                             {"BQItemTitleID": 3, "PID": 1, "Description": "主体", "Quantity": 3},
@@ -211,7 +202,15 @@ TEST(BillItems, LinkTheirTitles)
                             {"BQItemTitleID": 5, "Description": "杂项"}, {"BQItemTitleID": 6, "Description": "新增"}],
         "FBFXBQItem": [{"BQItemTitleID": 2, "Code": "m"}, {"BQItemTitleID": 2, "Code": "b"},
                        {"BQItemTitleID": 3, "Code": "a"}, {"BQItemTitleID": 4, "Code": "c"},
-                       {"BQItemTitleID": 5, "Code": "d"}, {"BQItemTitleID": 6, "Code": "e"}]})")});
+                       {"BQItemTitleID": 5, "Code": "d"}, {"BQItemTitleID": 6, "Code": "e"}]})"),
+                             .submitted = json(R"({
+        "FBFXBQItemTitle": [{"BQItemTitleID": 10, "Description": "土建"},
+                            {"BQItemTitleID": 11, "PID": 10, "Description": "主体", "Quantity": 4},
+                            {"BQItemTitleID": 12, "PID": 10, "Description": "基础"},
+                            {"BQItemTitleID": 13, "Description": "屋顶"}],
+        "FBFXBQItem": [{"BQItemTitleID": 11, "Code": "m"}, {"BQItemTitleID": 11, "Code": "a"},
+                       {"BQItemTitleID": 12, "Code": "b"}, {"BQItemTitleID": 12, "Code": "d"},
+                       {"BQItemTitleID": 13, "Code": "c"}]})")});
 
     EXPECT_EQ(merged.layout(ptnFBFXBQItemTitle), "1=10 2=12 3=11 4=13 5 6");
     QStringList names;
@@ -235,23 +234,23 @@ TEST(BillItems, PairTheRowsBelowThem)
         "FBFXNormItem": [{"NormItemID": 7, "BQItemID": 2, "Code": "n"}, {"NormItemID": 8, "BQItemID": 2, "Code": "n"}],
         "FBFXLMMDetail": [{"LMMDetailID": 7, "NormItemID": 7, "ResID": 1}],
         "Resource": [{"ResID": 1, "Code": "R2"}]})");
-    const MergedUnit merged({submitted, approved});
+    const MergedUnit merged({.approved = approved, .submitted = submitted});
     EXPECT_EQ(merged.layout(ptnFBFXNormItem), "1 2=7 +8");
     EXPECT_EQ(merged.layout(ptnFBFXLMMDetail), "1 2=7");
 }
 
 TEST(NormItems, ASubItemThatIsOfferedAgainKeepsItsPartner)
 {
-    const MergedUnit merged({json(R"({
+    const MergedUnit merged({.approved = json(R"({
+        "FBFXNormItemTitle": [{"NormItemTitleID": 1}],
+        "FBFXNormItem": [{"NormItemID": 1, "NormItemTitleID": 1, "Code": "a"},
+                         {"NormItemID": 2, "NormItemTitleID": 1, "PID": 1, "Code": "b"}]})"),
+                             .submitted = json(R"({
         "FBFXNormItemTitle": [{"NormItemTitleID": 5}],
         "FBFXNormItem": [{"NormItemID": 6, "NormItemTitleID": 5, "Code": "a"},
                          {"NormItemID": 7, "NormItemTitleID": 5, "PID": 6, "Code": "b"},
                          {"NormItemID": 8, "NormItemTitleID": 5, "Code": "b"},
-                         {"NormItemID": 9, "NormItemTitleID": 5, "Description": "a heading without a code"}]})"),
-                             json(R"({
-        "FBFXNormItemTitle": [{"NormItemTitleID": 1}],
-        "FBFXNormItem": [{"NormItemID": 1, "NormItemTitleID": 1, "Code": "a"},
-                         {"NormItemID": 2, "NormItemTitleID": 1, "PID": 1, "Code": "b"}]})")},
+                         {"NormItemID": 9, "NormItemTitleID": 5, "Description": "a heading without a code"}]})")},
                             identNormEsti);
     EXPECT_EQ(merged.layout(ptnFBFXNormItem), "1=6 +8 2=7");
     EXPECT_TRUE(merged.partner(ptnFBFXNormItem, 8).isNull(pfnPID));
@@ -261,7 +260,12 @@ TEST(NormItems, ASubItemThatIsOfferedAgainKeepsItsPartner)
 TEST(NormItems, StruckOutRowsWithoutACodeOrATitleKeepTheirMoney)
 {
     // 9 has no code but a coded sub-item with a detail; 12 has no code and nothing in it. Day-work item 2 has no title.
-    const MergedUnit merged({json(R"({
+    const MergedUnit merged({.approved = json(R"({
+        "FBFXNormItemTitle": [{"NormItemTitleID": 1}],
+        "FBFXNormItem": [{"NormItemID": 1, "NormItemTitleID": 1, "Code": "a", "Amount": 10}],
+        "DayWorkItemTitle": [{"DayWorkItemTitleID": 1, "Description": "人工"}],
+        "DayWorkItem": [{"DayWorkItemID": 1, "DayWorkItemTitleID": 1, "Description": "普工", "Amount": 5}]})"),
+                             .submitted = json(R"({
         "FBFXNormItemTitle": [{"NormItemTitleID": 5}],
         "FBFXNormItem": [{"NormItemID": 6, "NormItemTitleID": 5, "Code": "a", "Amount": 10},
                          {"NormItemID": 9, "NormItemTitleID": 5, "Description": "土方", "Amount": 30},
@@ -272,12 +276,7 @@ TEST(NormItems, StruckOutRowsWithoutACodeOrATitleKeepTheirMoney)
         "Resource": [{"ResID": 1, "Code": "R1"}],
         "DayWorkItemTitle": [{"DayWorkItemTitleID": 1, "Description": "人工"}],
         "DayWorkItem": [{"DayWorkItemID": 1, "DayWorkItemTitleID": 1, "Description": "普工", "Amount": 5},
-                        {"DayWorkItemID": 2, "Description": "机械", "Amount": 7}]})"),
-                             json(R"({
-        "FBFXNormItemTitle": [{"NormItemTitleID": 1}],
-        "FBFXNormItem": [{"NormItemID": 1, "NormItemTitleID": 1, "Code": "a", "Amount": 10}],
-        "DayWorkItemTitle": [{"DayWorkItemTitleID": 1, "Description": "人工"}],
-        "DayWorkItem": [{"DayWorkItemID": 1, "DayWorkItemTitleID": 1, "Description": "普工", "Amount": 5}]})")},
+                        {"DayWorkItemID": 2, "Description": "机械", "Amount": 7}]})")},
                             identNormEsti);
     EXPECT_THAT(merged.faults(), IsEmpty());
     EXPECT_EQ(merged.layout(ptnFBFXNormItem), "1=6 +9 +10");

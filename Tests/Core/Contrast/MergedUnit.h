@@ -17,7 +17,7 @@ struct MergedUnit
     VelaRecord partner(const QString& tableName, int submittedID) const;
     /// The rows in table order: "1=7" is approved row 1 with its partner 7, "1" has none, "+7" was added for 7.
     std::string layout(const QString& tableName) const;
-    QStringList faults() const { return conservationFaults(audit, submitted, approved); }
+    QStringList faults() const { return conservationFaults(audit, {.approved = approved, .submitted = submitted}); }
 
     VelaModel submitted;
     VelaModel approved;

@@ -105,9 +105,9 @@ TEST_F(ProjectContrast, ConservesMoney)
             if (nodeType(node) != NodeType::Unit)
                 continue;
             ++unitsBySides[{bool(submittedNode), bool(approvedNode)}];
-            EXPECT_THAT(
-                conservationFaults(audit.unit(node), submitted.unit(submittedNode), approved.unit(approvedNode)),
-                IsEmpty())
+            EXPECT_THAT(conservationFaults(audit.unit(node), {.approved = approved.unit(approvedNode),
+                                                              .submitted = submitted.unit(submittedNode)}),
+                        IsEmpty())
                 << "unit " << node.id();
         }
 
@@ -149,9 +149,9 @@ TEST_F(ProjectContrast, AStandAlonePairMergesAsItDoesInAProject)
         packed(standAlone(unitOf(pair.approved)), "approved.quill6"), error, accepted, {.upgrade = true}, {}, nullptr);
     const VelaModel inProject = project.unit(findNode(project.nodes, NodeType::Unit));
     const VelaModel alone = reader->getJobModel();
-    EXPECT_THAT(
-        conservationFaults(alone, plainModel(identBQEsti, pair.submitted), plainModel(identBQEsti, pair.approved)),
-        IsEmpty());
+    EXPECT_THAT(conservationFaults(alone, {.approved = plainModel(identBQEsti, pair.approved),
+                                           .submitted = plainModel(identBQEsti, pair.submitted)}),
+                IsEmpty());
     EXPECT_EQ(contentOf(alone), contentOf(inProject));
 }
 

@@ -98,22 +98,25 @@ TEST(UnitContrast, PairsEachTableByItsRule)
          R"({"Description": "a"}, {"Description": "a"}, {"Description": "b"})", "1=2 2=2"},
     };
     for (const auto& [name, table, approved, submitted, layout] : cases)
-        EXPECT_EQ(MergedUnit({rowsOf(table, submitted), rowsOf(table, approved)}).layout(table), layout) << name;
+        EXPECT_EQ(
+            MergedUnit({.approved = rowsOf(table, approved), .submitted = rowsOf(table, submitted)}).layout(table),
+            layout)
+            << name;
 }
 
 TEST(UnitContrast, MeasureItemsKeepTheirTradeAndTheirFormula)
 {
-    const MergedUnit merged({json(R"({
+    const MergedUnit merged({.approved = json(R"({
+        "Option": [{"MultiTradeCalcCost": true}],
+        "CSXMMeasureItemTitle": [{"TradeSummaryID": 10}, {"TradeSummaryID": 20}],
+        "CSXMMeasureItem": [{"MeasureItemTitleID": 1, "EstiStyle": 1}, {"MeasureItemTitleID": 2, "EstiStyle": 1}]})"),
+                             .submitted = json(R"({
         "CSXMMeasureItemTitle": [{"TradeSummaryID": 20}, {"TradeSummaryID": 30}],
         "CSXMMeasureItem": [{"MeasureItemID": 7, "MeasureItemTitleID": 1, "EstiStyle": 1},
                             {"MeasureItemID": 8, "MeasureItemTitleID": 2, "EstiStyle": 1}],
         "CSXMFormulaEstiItem": [{"MeasureItemID": 7, "BaseAmount": {"formula": "FBFXHJ * 2"}, "CostRatio": 3},
                                 {"MeasureItemID": 8, "BaseAmount": 9}],
-        "FBFXBQItem": [{"Amount": 50}]})"),
-                             json(R"({
-        "Option": [{"MultiTradeCalcCost": true}],
-        "CSXMMeasureItemTitle": [{"TradeSummaryID": 10}, {"TradeSummaryID": 20}],
-        "CSXMMeasureItem": [{"MeasureItemTitleID": 1, "EstiStyle": 1}, {"MeasureItemTitleID": 2, "EstiStyle": 1}]})")});
+        "FBFXBQItem": [{"Amount": 50}]})")});
 
     EXPECT_EQ(merged.layout(ptnCSXMMeasureItem), "1 2=7 +8");
     const VelaRecord paired = merged.partner(ptnCSXMMeasureItem, 7);
@@ -128,7 +131,11 @@ TEST(UnitContrast, MeasureItemsKeepTheirTradeAndTheirFormula)
 
 TEST(UnitContrast, FillsIndexesAttributesAndNestedRows)
 {
-    const MergedUnit merged({json(R"({
+    const MergedUnit merged({.approved = json(R"({
+        "CostIndex": [{"CostIndexID": 1, "Value": 4}, {"CostIndexID": 2, "Value": 5}],
+        "ProjectIndexInfo": [{"Name": "a"}], "ProjectAttr": [{"Description": "层数"}],
+        "TradeSummary": [{"Code": "a", "SummaryDetail": [{"Description": "x", "Amount": 1}, {"Description": "z"}]}]})"),
+                             .submitted = json(R"({
         "CostIndex": [{"CostIndexID": 9, "Code": "N", "Value": 2.5}, {"CostIndexID": 1, "Value": {"formula": "FBFXHJ"}}],
         "FBFXBQItem": [{"Amount": 0.1}, {"Amount": 0.2}],
         "ProjectIndexInfo": [{"Name": "a", "Index": "1"}, {"Name": "a", "Index": "2"}],
@@ -136,11 +143,7 @@ TEST(UnitContrast, FillsIndexesAttributesAndNestedRows)
         "GrossRateTempletDict": [{"Code": "T"}],
         "Option": [{"InputVATFactor": 0.13}],
         "TradeSummary": [{"TradeSummaryID": 5, "Code": "a", "SummaryDetail": [
-            {"Description": "y", "Amount": 7}, {"Description": "x", "Amount": 8}]}]})"),
-                             json(R"({
-        "CostIndex": [{"CostIndexID": 1, "Value": 4}, {"CostIndexID": 2, "Value": 5}],
-        "ProjectIndexInfo": [{"Name": "a"}], "ProjectAttr": [{"Description": "层数"}],
-        "TradeSummary": [{"Code": "a", "SummaryDetail": [{"Description": "x", "Amount": 1}, {"Description": "z"}]}]})")});
+            {"Description": "y", "Amount": 7}, {"Description": "x", "Amount": 8}]}]})")});
 
     const VelaTable indexes = merged.table(ptnCostIndex);
     EXPECT_DOUBLE_EQ(indexes.findByID(1).asFloat(pfn_SS_Value), 0.3);
@@ -162,9 +165,9 @@ TEST(UnitContrast, FillsIndexesAttributesAndNestedRows)
 
 TEST(UnitContrast, AWithinContractUnitGetsItsContractValues)
 {
-    const MergedUnit merged({json(R"({"TaxItem": [{}], "JS_Option": [{"JS_ContractAmount": 9}],
-                                      "OtherItem": [{"Description": "a", "Amount": 5}, {"Description": "b", "Amount": 6}]})"),
-                             json(R"({"OtherItem": [{"Description": "a", "Amount": 4}]})")},
+    const MergedUnit merged({.approved = json(R"({"OtherItem": [{"Description": "a", "Amount": 4}]})"),
+                             .submitted = json(R"({"TaxItem": [{}], "JS_Option": [{"JS_ContractAmount": 9}],
+        "OtherItem": [{"Description": "a", "Amount": 5}, {"Description": "b", "Amount": 6}]})")},
                             identHTNBQEsti, nullptr, QuillModule::Settlement);
     const auto contractAmount = [&](int id) {
         return TarnAuditingDBUtils::getAudiRecByBusRec(merged.partner(ptnOtherItem, id), false).value(pfnHT_Amount);
@@ -194,10 +197,11 @@ struct ContrastPlugin : ITarnAfterContrastAuditPlugin, ITarnQueryMatchDataFlagPl
 
 TEST(UnitContrast, AServiceCostWithItemsDoesNotStayWithALumpSum)
 {
-    const TestPair pair{json(R"({"OverallServiceCost": [{"OverallServiceCostID": 7, "Description": "a", "Amount": 5}],
-                                 "OverallServiceCostItem": [{"OverallServiceCostID": 7, "Amount": 5}]})"),
-                        json(R"({"OverallServiceCost": [{"Description": "a"}, {"Description": "a"}],
-                                 "OverallServiceCostItem": [{"OverallServiceCostID": 2}]})")};
+    const TestPair pair{
+        .approved = json(R"({"OverallServiceCost": [{"Description": "a"}, {"Description": "a"}],
+                              "OverallServiceCostItem": [{"OverallServiceCostID": 2}]})"),
+        .submitted = json(R"({"OverallServiceCost": [{"OverallServiceCostID": 7, "Description": "a", "Amount": 5}],
+                               "OverallServiceCostItem": [{"OverallServiceCostID": 7, "Amount": 5}]})")};
     const MergedUnit split(pair);
     EXPECT_EQ(split.layout(ptnOverallServiceCost), "1 2 +7");
     EXPECT_EQ(split.layout(ptnOverallServiceCostItem), "1 +1");
@@ -255,7 +259,8 @@ TEST(UnitContrast, AFailureLeavesTheApprovedModelAsItWas)
     merge();
     EXPECT_FALSE(submitted);
     EXPECT_FALSE(audit.fetchCommand());
-    EXPECT_THAT(conservationFaults(audit, VelaModelFile::load(file), plainModel(identBQEsti, pair.approved)),
+    EXPECT_THAT(conservationFaults(audit, {.approved = plainModel(identBQEsti, pair.approved),
+                                           .submitted = VelaModelFile::load(file)}),
                 IsEmpty());
 }
 

@@ -80,7 +80,8 @@ TEST_F(Settlement, GeneratedPairsOfBothPricingsKeepTheirMoney)
             const QString submitted = settlement(projectOf({unitOf(pair.submitted)}));
             const QString approved = settlement(projectOf({unitOf(pair.approved)}));
             const OpenAudit audit(module, {submitted, approved});
-            EXPECT_THAT(conservationFaults(audit.unit(kUnit).getProjModel(), unitIn(submitted), unitIn(approved)),
+            EXPECT_THAT(conservationFaults(audit.unit(kUnit).getProjModel(),
+                                           {.approved = unitIn(approved), .submitted = unitIn(submitted)}),
                         IsEmpty());
         }
     }

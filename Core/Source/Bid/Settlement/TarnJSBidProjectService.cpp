@@ -22,6 +22,7 @@ void TarnJSBidProjectService::syncQuillModelToBid(const QuillSyncJobResToBidPara
                                                           param.type, TarnProductType::Settlement);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): fixed signature
 void TarnJSBidProjectService::syncJobResourceTableToBid(VelaModel bid, VelaModel unit, int nodeID, bool withinContract,
                                                         const QString& fields)
 {

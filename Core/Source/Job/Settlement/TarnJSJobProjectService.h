@@ -30,6 +30,7 @@ protected:
     }
 
     /// `vatFields` count only in a unit that deducts input VAT resource by resource.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the second counts only under a condition
     void watchAlso(const QStringList& fields, const QStringList& vatFields)
     {
         constexpr int kVATByResource = 3;

@@ -52,11 +52,11 @@ void TarnBidCompareModelBuilder::copyBidModelData(bool copySS)
 void TarnBidCompareModelBuilder::copySSData(const VelaModel& model, const VelaModel&)
 {
     model.setMode(VelaMode::Normal);
-    TarnBidNodeMatcher(nodes(), submittedNodes(), m_in.product).match();
+    TarnBidNodeMatcher({.approved = nodes(), .submitted = submittedNodes()}, m_in.product).match();
     dealBidOptions();
     TarnUtils::setProjTransData(m_in.transData, m_in.product, model, {});
     if (businessTable(model, ptnCSXMMeasureItem) && businessTable(m_submitted, ptnCSXMMeasureItem)) {
-        TarnContrastAuditBaseModelBuilder::matchCSXMMeasureItem(model, m_submitted);
+        TarnContrastAuditBaseModelBuilder::matchCSXMMeasureItem({.approved = model, .submitted = m_submitted});
         TarnUtils::addSSCostViewInfo(m_submitted, model);
     }
     // The units fill it again.

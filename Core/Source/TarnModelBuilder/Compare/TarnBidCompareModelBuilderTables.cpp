@@ -60,7 +60,8 @@ void TarnBidCompareModelBuilder::mergeMatchedNodeNestedTables(const VelaRecord& 
         const QString name = field.fieldName();
         if (field.fieldKind() == VelaFieldKind::NestedTable && submittedNode.hasField(name) &&
             hasSSField(node.asTable(name)))
-            TarnRecordTreeMerge::mergeTables(node.asTable(name), submittedNode.asTable(name));
+            TarnRecordTreeMerge::mergeTables(
+                {.approved = node.asTable(name), .submitted = submittedNode.asTable(name)});
     }
 }
 
@@ -73,7 +74,8 @@ bool TarnBidCompareModelBuilder::hasSSField(const VelaTable& table)
 void TarnBidCompareModelBuilder::mergeBidDetailTables() const
 {
     for (const QString& name : kBidDetailTables + kEquipmentTables)
-        TarnRecordTreeMerge::mergeTables(businessTable(m_model, name), businessTable(m_submitted, name));
+        TarnRecordTreeMerge::mergeTables(
+            {.approved = businessTable(m_model, name), .submitted = businessTable(m_submitted, name)});
 }
 
 // The matching may have put a unit under another parent than it had. The sums of the two files then no longer fit, and
@@ -118,9 +120,10 @@ void TarnBidCompareModelBuilder::mergeSummary() const
 
     using MatchBy = TarnRecordTreeMerge::MatchBy;
     TarnRecordTreeMerge merge(summary);
-    merge.mergeRecordTree(nodeRows(summary), submittedRows, {}, 0, MatchBy::BidNode);
+    merge.mergeRecordTree({.approved = nodeRows(summary), .submitted = submittedRows}, {}, 0, MatchBy::BidNode);
     const int lastNodeRow = std::max(nodeRows(summary).count() - 1, 0);
-    merge.mergeRecordTree(otherRows(summary), otherRows(submittedSummary), {}, lastNodeRow, MatchBy::Description);
+    merge.mergeRecordTree({.approved = otherRows(summary), .submitted = otherRows(submittedSummary)}, {}, lastNodeRow,
+                          MatchBy::Description);
 }
 
 void TarnBidCompareModelBuilder::ensureSingleItemSummaryRows() const

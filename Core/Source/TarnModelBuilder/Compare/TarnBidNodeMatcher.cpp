@@ -31,8 +31,8 @@ bool isTopLevel(const VelaRecord& node)
 
 } // namespace
 
-TarnBidNodeMatcher::TarnBidNodeMatcher(VelaTable approvedNodes, VelaTable submittedNodes, TarnProductType product)
-    : m_approved(std::move(approvedNodes)), m_submitted(std::move(submittedNodes)),
+TarnBidNodeMatcher::TarnBidNodeMatcher(TarnSides<VelaTable> nodes, TarnProductType product)
+    : m_approved(std::move(nodes.approved)), m_submitted(std::move(nodes.submitted)),
       m_isSettlement(product == TarnProductType::Settlement), m_rootID(getRootNodeID(m_approved))
 {}
 
@@ -41,7 +41,7 @@ void TarnBidNodeMatcher::match()
     const VelaRecord approvedRoot = findNode(m_approved, NodeType::Project);
     const VelaRecord submittedRoot = findNode(m_submitted, NodeType::Project);
     if (approvedRoot && submittedRoot)
-        applyNodePair(approvedRoot, submittedRoot);
+        applyNodePair({.approved = approvedRoot, .submitted = submittedRoot});
     matchBidEditors();
     gatherApprovedUnits();
     if (findNode(m_approved, NodeType::SingleItem))
@@ -97,7 +97,7 @@ void TarnBidNodeMatcher::matchBidEditors()
     if (!submitted)
         return;
     if (const VelaRecord approved = findNode(m_approved, NodeType::BidEditor))
-        applyNodePair(approved, submitted);
+        applyNodePair({.approved = approved, .submitted = submitted});
     else
         copySubmittedNode(submitted, m_rootID);
 }
@@ -114,11 +114,12 @@ void TarnBidNodeMatcher::gatherApprovedUnits()
 void TarnBidNodeMatcher::matchWithoutApprovedSingleItems()
 {
     if (m_isSettlement && findNode(m_submitted, NodeType::SingleItem)) {
-        matchFlatNodes(contractNodes(m_approved, NodeType::Unit), contractNodes(m_submitted, NodeType::Unit));
+        matchFlatNodes({.approved = contractNodes(m_approved, NodeType::Unit),
+                        .submitted = contractNodes(m_submitted, NodeType::Unit)});
         matchTopLevelNodes(false);
     } else {
-        matchFlatNodes(nodesWhere(m_approved.records(), isBelowRootAndNoBidEditor),
-                       nodesWhere(m_submitted.records(), isBelowRootAndNoBidEditor));
+        matchFlatNodes({.approved = nodesWhere(m_approved.records(), isBelowRootAndNoBidEditor),
+                        .submitted = nodesWhere(m_submitted.records(), isBelowRootAndNoBidEditor)});
     }
 }
 
@@ -152,10 +153,10 @@ void TarnBidNodeMatcher::copySubmittedHTNUnits()
         copySubmittedNode(unit, parentID);
 }
 
-void TarnBidNodeMatcher::matchFlatNodes(const VelaRecordList& approved, const VelaRecordList& submitted)
+void TarnBidNodeMatcher::matchFlatNodes(const TarnSides<VelaRecordList>& nodes)
 {
-    Candidates candidates = indexByKey(approved);
-    for (const VelaRecord& node : submitted) {
+    Candidates candidates = indexByKey(nodes.approved);
+    for (const VelaRecord& node : nodes.submitted) {
         if (!matchNodeCandidates(candidates, node, false))
             copySubmittedNode(node, m_rootID);
     }
@@ -167,20 +168,20 @@ void TarnBidNodeMatcher::matchTopLevelNodes(bool withContractUnits)
     const auto takesPart = [&](const VelaRecord& node) {
         return isTopLevel(node) && (withContractUnits || nodeType(node) != NodeType::Unit || !isWithinContract(node));
     };
-    matchNodeLevel(nodesWhere(m_approved.records(), isFree), nodesWhere(m_submitted.records(), takesPart), true,
-                   m_rootID);
+    matchNodeLevel({.approved = nodesWhere(m_approved.records(), isFree),
+                    .submitted = nodesWhere(m_submitted.records(), takesPart)},
+                   true, m_rootID);
 }
 
-void TarnBidNodeMatcher::matchNodeLevel(const VelaRecordList& approved, const VelaRecordList& submitted,
-                                        bool checkDepth, int parentID)
+void TarnBidNodeMatcher::matchNodeLevel(const TarnSides<VelaRecordList>& level, bool checkDepth, int parentID)
 {
     Candidates candidates =
-        indexByKey(nodesWhere(approved, [](const VelaRecord& node) { return node.isNull(pfn_SS_BidNodeID); }));
-    for (const VelaRecord& node : submitted) {
+        indexByKey(nodesWhere(level.approved, [](const VelaRecord& node) { return node.isNull(pfn_SS_BidNodeID); }));
+    for (const VelaRecord& node : level.submitted) {
         if (m_partnerIDs.contains(node.id()))
             continue;
         if (const VelaRecord partner = matchNodeCandidates(candidates, node, checkDepth))
-            matchNodeLevel(partner.children(), node.children(), false, partner.id());
+            matchNodeLevel({.approved = partner.children(), .submitted = node.children()}, false, partner.id());
         else
             copySubmittedSubtree(node, parentID);
     }
@@ -199,14 +200,14 @@ VelaRecord TarnBidNodeMatcher::matchNodeCandidates(Candidates& candidates, const
         return {};
     VelaRecord partner = *found;
     sameKey.erase(found);
-    applyNodePair(partner, submitted);
+    applyNodePair({.approved = partner, .submitted = submitted});
     return partner;
 }
 
-void TarnBidNodeMatcher::applyNodePair(const VelaRecord& approved, const VelaRecord& submitted)
+void TarnBidNodeMatcher::applyNodePair(const TarnSides<VelaRecord>& pair)
 {
-    TarnNewItemSyncronizer::copyFieldsFromSH(approved, submitted);
-    m_partnerIDs.insert(submitted.id(), approved.id());
+    TarnNewItemSyncronizer::copyFieldsFromSH(pair.approved, pair.submitted);
+    m_partnerIDs.insert(pair.submitted.id(), pair.approved.id());
 }
 
 int TarnBidNodeMatcher::getSingleItemDepth(const VelaRecord& node)
@@ -236,7 +237,7 @@ void TarnBidNodeMatcher::copySubmittedNode(const VelaRecord& submitted, int pare
     if (m_partnerIDs.contains(submitted.id()))
         return;
     const VelaRecord node = m_approved.newRecord();
-    applyNodePair(node, submitted);
+    applyNodePair({.approved = node, .submitted = submitted});
     node.setValue(pfnNodeType, submitted.value(pfnNodeType));
     node.setAsInteger(pfnPID, parentID);
     if (submitted.hasField(pfnJS_HTType))

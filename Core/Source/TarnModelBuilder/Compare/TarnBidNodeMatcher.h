@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TarnSides.h"
 #include "TarnTypes.h"
 
 #include <QHash>
@@ -9,7 +10,7 @@
 class TarnBidNodeMatcher
 {
 public:
-    TarnBidNodeMatcher(VelaTable approvedNodes, VelaTable submittedNodes, TarnProductType product);
+    TarnBidNodeMatcher(TarnSides<VelaTable> nodes, TarnProductType product);
 
     void match();
 
@@ -35,11 +36,11 @@ private:
     void copySubmittedUnits();
     void copySubmittedHTNUnits();
 
-    void matchFlatNodes(const VelaRecordList& approved, const VelaRecordList& submitted);
+    void matchFlatNodes(const TarnSides<VelaRecordList>& nodes);
     void matchTopLevelNodes(bool withContractUnits);
-    void matchNodeLevel(const VelaRecordList& approved, const VelaRecordList& submitted, bool checkDepth, int parentID);
+    void matchNodeLevel(const TarnSides<VelaRecordList>& level, bool checkDepth, int parentID);
     VelaRecord matchNodeCandidates(Candidates& candidates, const VelaRecord& submitted, bool checkDepth);
-    void applyNodePair(const VelaRecord& approved, const VelaRecord& submitted);
+    void applyNodePair(const TarnSides<VelaRecord>& pair);
     static int getSingleItemDepth(const VelaRecord& node);
     static bool hasSameSingleItemDepth(const VelaRecord& a, const VelaRecord& b);
 

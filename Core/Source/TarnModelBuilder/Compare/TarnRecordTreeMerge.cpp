@@ -23,24 +23,25 @@ VelaRecordList topLevelRows(const VelaTable& table)
 
 } // namespace
 
-void TarnRecordTreeMerge::mergeTables(const VelaTable& approved, const VelaTable& submitted)
+void TarnRecordTreeMerge::mergeTables(const TarnSides<VelaTable>& tables)
 {
-    if (approved && submitted.recordCount() > 0)
-        TarnRecordTreeMerge(approved).mergeRecordTree(topLevelRows(approved), topLevelRows(submitted), {}, 0,
-                                                      MatchBy::Description);
+    if (tables.approved && tables.submitted.recordCount() > 0)
+        TarnRecordTreeMerge(tables.approved)
+            .mergeRecordTree({.approved = topLevelRows(tables.approved), .submitted = topLevelRows(tables.submitted)},
+                             {}, 0, MatchBy::Description);
 }
 
-void TarnRecordTreeMerge::mergeRecordTree(const VelaRecordList& approved, const VelaRecordList& submitted,
-                                          const VelaRecord& parent, int position, MatchBy matchBy)
+void TarnRecordTreeMerge::mergeRecordTree(const TarnSides<VelaRecordList>& level, const VelaRecord& parent,
+                                          int position, MatchBy matchBy)
 {
     QHash<QString, QList<VelaRecord>> candidates;
-    for (const VelaRecord& row : approved) {
+    for (const VelaRecord& row : level.approved) {
         if (const QString key = approvedKey(row, matchBy); !key.isEmpty())
             candidates[key].append(row);
     }
 
     VelaRecord previous;
-    for (const VelaRecord& row : submitted) {
+    for (const VelaRecord& row : level.submitted) {
         // The summary's lists hold the rows of all levels, so a row may have been reached through its parent.
         if (const VelaRecord done = m_counterparts.value(row.id())) {
             previous = done;
@@ -56,7 +57,8 @@ void TarnRecordTreeMerge::mergeRecordTree(const VelaRecordList& approved, const 
         m_usedIDs.insert(current.id());
 
         if (m_table.hasField(pfnPID) && row.hasField(pfnPID) && !row.isLeaf())
-            mergeRecordTree(current.children(), row.children(), current, current.recNo(), matchBy);
+            mergeRecordTree({.approved = current.children(), .submitted = row.children()}, current, current.recNo(),
+                            matchBy);
         previous = current;
     }
 }
@@ -90,6 +92,7 @@ VelaRecord TarnRecordTreeMerge::findMatchedRecord(QList<VelaRecord>& candidates)
     return {};
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the row to copy, and the one it goes under
 VelaRecord TarnRecordTreeMerge::insertSubmittedRow(const VelaRecord& submitted, const VelaRecord& parent,
                                                    int anchor) const
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TarnSides.h"
 #include "TarnTypes.h"
 
 #include <QHash>
@@ -15,11 +16,12 @@ public:
     explicit TarnRecordTreeMerge(VelaTable table) : m_table(std::move(table)) {}
 
     /// Merges a whole table by description; nothing happens when either is missing.
-    static void mergeTables(const VelaTable& approved, const VelaTable& submitted);
+    static void mergeTables(const TarnSides<VelaTable>& tables);
 
-    /// The first row without a match goes in after `position`.
-    void mergeRecordTree(const VelaRecordList& approved, const VelaRecordList& submitted, const VelaRecord& parent,
-                         int position, MatchBy matchBy);
+    /// Merges the rows of one level, and below them their children. The first row without a match goes in after
+    /// `position`.
+    void mergeRecordTree(const TarnSides<VelaRecordList>& level, const VelaRecord& parent, int position,
+                         MatchBy matchBy);
 
 private:
     QString descriptionKey(const VelaRecord& row) const;

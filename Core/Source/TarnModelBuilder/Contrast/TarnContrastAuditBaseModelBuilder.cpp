@@ -25,23 +25,23 @@ VelaRecordList topLevelMeasureItems(const VelaModel& model)
 
 } // namespace
 
-void TarnContrastAuditBaseModelBuilder::matchCSXMMeasureItem(const VelaModel& approved, const VelaModel& submitted)
+void TarnContrastAuditBaseModelBuilder::matchCSXMMeasureItem(const TarnSides<VelaModel>& models)
 {
-    const bool multiTrade = valueIfPresent(optionsOf(approved), pfnMultiTradeCalcCost).toBool();
+    const bool multiTrade = valueIfPresent(optionsOf(models.approved), pfnMultiTradeCalcCost).toBool();
     const VelaRecordList unmatched = pairByKey(
-        topLevelMeasureItems(approved), topLevelMeasureItems(submitted),
+        topLevelMeasureItems(models.approved), topLevelMeasureItems(models.submitted),
         [=](const VelaRecord& item) { return makeMeasureItemKey(item, multiTrade); },
         TarnNewItemSyncronizer::matchMeasureItem_SH);
     if (unmatched.empty())
         return;
     const VelaRecord title =
-        TarnNewItemTitleFunctions::forceNewMeasureItemTitle(businessTable(approved, ptnCSXMMeasureItemTitle));
+        TarnNewItemTitleFunctions::forceNewMeasureItemTitle(businessTable(models.approved, ptnCSXMMeasureItemTitle));
     for (const VelaRecord& item : unmatched)
         TarnNewItemSyncronizer::newMeasureItem_SH(title, item, multiTrade);
 }
 
-void TarnContrastAuditBaseModelBuilder::copyGrossRateTempletDict(const VelaModel& approved, const VelaModel& submitted)
+void TarnContrastAuditBaseModelBuilder::copyGrossRateTempletDict(const TarnSides<VelaModel>& models)
 {
-    QuillVelaUtils::replaceRows(businessTable(approved, ptn_SS_GrossRateTempletDict),
-                                businessTable(submitted, ptnGrossRateTempletDict));
+    QuillVelaUtils::replaceRows(businessTable(models.approved, ptn_SS_GrossRateTempletDict),
+                                businessTable(models.submitted, ptnGrossRateTempletDict));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TarnSides.h"
 #include "TarnTypes.h"
 
 class IQuillContextService;
@@ -9,8 +10,8 @@ class ITarnNewJobService;
 class TarnContrastAuditBaseModelBuilder
 {
 public:
-    static void matchCSXMMeasureItem(const VelaModel& approved, const VelaModel& submitted);
-    static void copyGrossRateTempletDict(const VelaModel& approved, const VelaModel& submitted);
+    static void matchCSXMMeasureItem(const TarnSides<VelaModel>& models);
+    static void copyGrossRateTempletDict(const TarnSides<VelaModel>& models);
 
 protected:
     TarnContrastAuditBaseModelBuilder(IQuillContextService* context, ITarnNewJobService* hookHost,

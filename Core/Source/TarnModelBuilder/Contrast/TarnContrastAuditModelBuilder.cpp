@@ -59,7 +59,7 @@ void TarnContrastAuditModelBuilder::buildContrastModel(const VelaModel& approved
     {
         const VelaLoadStateScope loading(approved);
         VelaUpdateScope update(approved);
-        const Models models{{approved, submitted}};
+        const Models models{{.approved = approved, .submitted = submitted}};
 
         matchTables(models);
         if (m_hookHost)
@@ -80,7 +80,7 @@ void TarnContrastAuditModelBuilder::matchTables(const Models& models)
 {
     matchResource(models);
     matchFBFXItems(models);
-    matchCSXMMeasureItem(models.approved, models.submitted);
+    matchCSXMMeasureItem(models);
     matchOtherItem(models);
     matchDayWorkItemTitle(models);
     matchDayWorkItem(models);
@@ -95,7 +95,7 @@ void TarnContrastAuditModelBuilder::matchTables(const Models& models)
     matchQTXMExtraExpenseDict(models);
     matchExtraExpenseItems(models, ptnQTXMExtraExpenseItem);
     matchExtraExpenseItems(models, ptnExtraExpense);
-    copyGrossRateTempletDict(models.approved, models.submitted);
+    copyGrossRateTempletDict(models);
     TarnUtils::addSSMixResLMMDetail(models.submitted, models.approved);
     matchProjectIndexInfo(models);
     matchCostIndex(models);

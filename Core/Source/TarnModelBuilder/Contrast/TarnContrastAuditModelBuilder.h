@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TarnContrastAuditBaseModelBuilder.h"
+#include "TarnSides.h"
 
 class TarnKeyMap;
 
@@ -19,20 +20,12 @@ public:
     void buildContrastModel(const VelaModel& approved, VelaModel& submitted, const QString& submittedPath);
 
 private:
-    /// Both models, or the same table of both.
-    template <typename Side>
-    struct Sides
+    /// Both models, which give the same table of both.
+    struct Models : TarnSides<VelaModel>
     {
-        Side approved;
-        Side submitted;
-
-        bool both() const { return approved && submitted; }
-    };
-    struct Models : Sides<VelaModel>
-    {
-        Sides<VelaTable> tables(const QString& name) const
+        TarnSides<VelaTable> tables(const QString& name) const
         {
-            return {businessTable(approved, name), businessTable(submitted, name)};
+            return {.approved = businessTable(approved, name), .submitted = businessTable(submitted, name)};
         }
     };
 

@@ -62,9 +62,11 @@ void addDayWorkTitle(const VelaTable& approvedTitles, const VelaRecord& submitte
     }
 }
 
-/// The titles bring their own items; one whose title is not in its file goes under the title of unplaced rows.
-void addUntitledDayWorkItems(const VelaTable& submittedItems, const VelaTable& approvedTitles)
+/// The titles bring their own items; a submitted one whose title is not in its file goes under the approved title of
+/// unplaced rows.
+void addUntitledDayWorkItems(const TarnSides<VelaModel>& models)
 {
+    const VelaTable submittedItems = businessTable(models.submitted, ptnDayWorkItem);
     const bool hasTitles = submittedItems.hasField(pfnDayWorkItemTitleID);
     VelaRecordList untitled;
     std::ranges::copy_if(submittedItems.records(), std::back_inserter(untitled), [&](const VelaRecord& item) {
@@ -72,7 +74,8 @@ void addUntitledDayWorkItems(const VelaTable& submittedItems, const VelaTable& a
     });
     if (untitled.empty())
         return;
-    const VelaRecord title = TarnNewItemTitleFunctions::forceNewDayWorkItemTitle(approvedTitles);
+    const VelaRecord title =
+        TarnNewItemTitleFunctions::forceNewDayWorkItemTitle(businessTable(models.approved, ptnDayWorkItemTitle));
     for (const VelaRecord& item : untitled)
         Syncronizer::newDayWorkItem_SH(title, item);
 }
@@ -99,7 +102,7 @@ void TarnContrastAuditModelBuilder::matchDayWorkItemTitle(const Models& models)
     TarnKeyMap candidates(titles.approved.records(),
                           [this](const VelaRecord& title) { return makeDayWorkItemKey(title); });
     matchDayWorkTitles(models, candidates, titles.submitted.records());
-    addUntitledDayWorkItems(models.tables(ptnDayWorkItem).submitted, titles.approved);
+    addUntitledDayWorkItems(models);
 }
 
 void TarnContrastAuditModelBuilder::matchDayWorkTitles(const Models& models, TarnKeyMap& candidates,

@@ -75,9 +75,10 @@ bool isEmptyHeading(const VelaRecord& item)
 class ItemPairing
 {
 public:
-    ItemPairing(const ItemKind& kind, const VelaModel& approved, const VelaModel& submitted)
-        : m_kind(kind), m_approved(businessTable(approved, kind.items)), m_titles(businessTable(approved, kind.titles)),
-          m_submitted(businessTable(submitted, kind.items)), m_rows(m_submitted.records())
+    ItemPairing(const ItemKind& kind, const TarnSides<VelaModel>& models)
+        : m_kind(kind), m_approved(businessTable(models.approved, kind.items)),
+          m_titles(businessTable(models.approved, kind.titles)),
+          m_submitted(businessTable(models.submitted, kind.items)), m_rows(m_submitted.records())
     {}
 
     void run()
@@ -91,7 +92,7 @@ private:
     /// Returns the positions of the submitted items that found no partner.
     std::vector<int> pairItems() const
     {
-        TarnItemCandidates candidates(m_approved, m_submitted, m_kind.isBillItem);
+        TarnItemCandidates candidates({.approved = m_approved, .submitted = m_submitted}, m_kind.isBillItem);
         const bool isTree = !m_kind.isBillItem && m_submitted.hasField(pfnPID);
         std::vector<int> unmatched;
         for (int position = 0; position < m_rows.count(); ++position) {
@@ -183,12 +184,12 @@ void TarnContrastAuditModelBuilder::matchFBFXBQItem(const Models& models)
 {
     for (const VelaModel& model : {models.approved, models.submitted})
         sortTitleTree(businessTable(model, ptnFBFXBQItemTitle), businessTable(model, ptnFBFXBQItem));
-    ItemPairing(kBillItems, models.approved, models.submitted).run();
+    ItemPairing(kBillItems, models).run();
 }
 
 void TarnContrastAuditModelBuilder::matchFBFXNormItem(const Models& models)
 {
     for (const VelaModel& model : {models.approved, models.submitted})
         sortTitleTree(businessTable(model, ptnFBFXNormItemTitle), businessTable(model, ptnFBFXNormItem));
-    ItemPairing(kNormItems, models.approved, models.submitted).run();
+    ItemPairing(kNormItems, models).run();
 }

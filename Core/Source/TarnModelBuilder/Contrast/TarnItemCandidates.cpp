@@ -14,8 +14,8 @@ size_t TarnItemCandidates::TraitsHash::operator()(const Traits& traits) const
            (traits.quantity ? std::hash<double>()(*traits.quantity) : 0);
 }
 
-TarnItemCandidates::TarnItemCandidates(VelaTable approved, VelaTable submitted, bool isBillItem)
-    : m_approved(std::move(approved)), m_submitted(std::move(submitted)), m_isBillItem(isBillItem),
+TarnItemCandidates::TarnItemCandidates(TarnSides<VelaTable> items, bool isBillItem)
+    : m_approved(std::move(items.approved)), m_submitted(std::move(items.submitted)), m_isBillItem(isBillItem),
       m_titleLink(isBillItem ? pfnBQItemTitleID : pfnNormItemTitleID)
 {
     const int count = m_approved.recordCount();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TarnCandidateIndex.h"
+#include "TarnSides.h"
 #include "TarnTypes.h"
 
 #include <QHash>
@@ -14,8 +15,8 @@ QString makeItemKey(const VelaRecord& item, bool isBillItem);
 class TarnItemCandidates
 {
 public:
-    /// Takes the rows that `approved` has now; both tables are in the order in which they are paired.
-    TarnItemCandidates(VelaTable approved, VelaTable submitted, bool isBillItem);
+    /// Takes the rows that the approved table has now; both tables are in the order in which they are paired.
+    TarnItemCandidates(TarnSides<VelaTable> items, bool isBillItem);
 
     /// Takes an item of the submitted one's key out of the candidates: the first with its title's description and its
     /// quantity, else the first with that description, else the first with that quantity, else the first.

@@ -118,6 +118,7 @@ void TarnNewAuditModelBuilder::copyRecordFromOld(const VelaRecord& oldRow, const
         copyTableByID(oldRow.asTable(field), newRow.asTable(field));
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): fixed signature
 void TarnNewAuditModelBuilder::copyAuditingDB(const VelaDatabase& oldDatabase, const VelaDatabase& newDatabase) const
 {
     for (const VelaTable& table : newDatabase.tables()) {

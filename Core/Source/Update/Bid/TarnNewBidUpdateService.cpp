@@ -21,6 +21,7 @@ VelaRecord getRootBidNode(const VelaModel& bid)
     return businessTable(bid, ptnBidNode).findByID(kRootNodeID);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): fixed signature
 TarnNewBidUpdateService::TarnNewBidUpdateService(TarnUpdateInputs inputs, IQuillBidDataProvider* provider,
                                                  IQuillBidDataProvider* oldFileSet)
     : TarnBaseUpdateService(std::move(inputs)), m_provider(provider), m_oldFileSet(oldFileSet)

@@ -150,6 +150,7 @@ void TarnNewModelUpdateHandler::updateContractAuditData()
     }
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): fixed signature
 void TarnNewModelUpdateHandler::dealContractAuditRows(const VelaTable& audit, const VelaTable& business)
 {
     constexpr bool kOverwrite = false;

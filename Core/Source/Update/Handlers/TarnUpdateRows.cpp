@@ -12,6 +12,7 @@ TarnFieldMoves prefixed(const QStringList& fields, const QString& targetPrefix, 
     return moves;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): target first, as every copy plan here
 VelaCopyPlan planOf(const VelaTableSchema& target, const VelaTableSchema& source, const TarnFieldMoves& moves)
 {
     VelaCopyPlan plan;

@@ -141,6 +141,7 @@ void TarnOldJobUpdateService::addDynamicCalcWarning(QMutex* mutex) const
     warnOfChangedRates(c_sMsgMeasureNotActualOnUpgrade, ptnCSXMMeasureItem, hadFixedRate, mutex);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a message and the table that it names
 void TarnOldJobUpdateService::warnOfChangedRates(const QString& text, const QString& tableName,
                                                  bool (*isAffected)(const VelaRecord&), QMutex* mutex) const
 {

@@ -113,10 +113,11 @@ protected:
 TEST_F(StaleProject, ComesOutAsIfMadeUnderTheCurrentTemplatesAndIsNotRebuiltAgain)
 {
     const TestPair unitPair = randomUnitPair(7, EstiType::Bill);
-    const TestPair pairs[] = {{sample("submitted"), sample("approved")},
-                              randomProjectPair(1, EstiType::Bill),
-                              randomProjectPair(2, EstiType::Norm),
-                              {standAlone(unitOf(unitPair.submitted)), standAlone(unitOf(unitPair.approved))}};
+    const TestPair pairs[] = {
+        {.approved = sample("approved"), .submitted = sample("submitted")},
+        randomProjectPair(1, EstiType::Bill),
+        randomProjectPair(2, EstiType::Norm),
+        {.approved = standAlone(unitOf(unitPair.approved)), .submitted = standAlone(unitOf(unitPair.submitted))}};
     for (const TestPair& pair : pairs) {
         SCOPED_TRACE(&pair - pairs);
         const QString current = auditOf(pair);

@@ -76,6 +76,7 @@ void TarnOldModelUpdateHandler::fillAuditRecordFromBusiness(const VelaRecord& bu
     }
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the plain table and the audit rows made of it
 void TarnOldModelUpdateHandler::createAuditRows(const VelaTable& business, const VelaTable& audit, const QString& key)
 {
     if (!audit)

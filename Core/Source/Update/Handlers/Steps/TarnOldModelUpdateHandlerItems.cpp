@@ -65,6 +65,7 @@ void TarnOldModelUpdateHandler::copySHNormRate(const VelaRecord& oldRow, const V
     copyValue(row, pfn_SS_Amount, oldRow, kOldNormAmount);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): fixed signature
 void TarnOldModelUpdateHandler::fillSSCostTypeID(const VelaRecord& oldRow, const VelaRecord& row)
 {
     if (!oldRow.hasField(kOldCostType))

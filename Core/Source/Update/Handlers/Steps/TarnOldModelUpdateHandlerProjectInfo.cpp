@@ -10,6 +10,7 @@ const QString kAuditInfoTitle = QStringLiteral("审核信息");
 const QString kTimeWord = QStringLiteral("时间");
 const QString kFloorAreaAttribute = QStringLiteral("建筑面积(m2)");
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a table, the title to add under and the old row to copy
 void addProjectInfo(const VelaTable& info, const VelaRecord& title, const VelaRecord& old, const QString& valueField)
 {
     const VelaRecord row = info.newRecord();
