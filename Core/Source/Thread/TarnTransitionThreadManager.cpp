@@ -74,7 +74,6 @@ void TarnTransitionThreadManager::discard(VelaModel unit)
 
 void TarnTransitionThreadManager::threadEnd()
 {
-    const QMutexLocker lock(&m_mutex);
     ++m_finished;
     showProgress([this] { updateProgress(); });
     scheduleThreads();

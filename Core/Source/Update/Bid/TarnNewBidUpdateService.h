@@ -25,7 +25,8 @@ public:
     virtual bool updateBuildingEditors();
     virtual bool updateAllJobs();
     /// Both upgrade the file of a node and carry the result into the bid; a node without a file is skipped. They never
-    /// clear `changed`. The mutex guards it, the bid model and the bid's provider.
+    /// clear `changed`. The mutex, null outside the threads, guards it, the bid model, the bid's provider and the
+    /// warnings; it is taken around each use of them, never across the upgrade or the save of the unit's own file.
     virtual void updateNodeFile(const VelaRecord& node, bool& changed);
     virtual void updateNodeFileInThread(const VelaRecord& node, QMutex* mutex, bool& changed,
                                         IQuillProgressForm* progressForm);
