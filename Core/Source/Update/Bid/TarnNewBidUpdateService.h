@@ -3,6 +3,17 @@
 #include "TarnBaseUpdateService.h"
 #include "TarnJobUpdateService.h"
 
+/// Where the bar of a bid's upgrade stands as each step begins, in percent. The threads of the building editors move
+/// it on from BuildingEditors to Units, those of the units from Units to End.
+namespace TarnBidUpgradeProgress {
+constexpr int Bid = 5;
+constexpr int FuncData = 15;
+constexpr int BidEditor = 20;
+constexpr int BuildingEditors = 20;
+constexpr int Units = 40;
+constexpr int End = 100;
+} // namespace TarnBidUpgradeProgress
+
 /// Upgrades a bid of generation 5 or 6: the bid model, then its editor unit, then, on worker threads, the editor units
 /// of its buildings and its units. After a failure the working folder may hold some upgraded files, but the stored
 /// hashes there are the old ones.
