@@ -96,7 +96,8 @@ void TarnJSServiceFacade::clearSubmittedQuantityOfBlankItems(const VelaModel& un
 void TarnJSServiceFacade::identifyNewUnit(IQuillJobDataProvider& provider, const VelaModel& unit,
                                           const QString& region) const
 {
-    QuillProjectOverview{TarnProductType::Settlement, true, true, region}.write(provider.getWorkPath());
+    QuillProjectOverview{.module = TarnProductType::Settlement, .isAudit = true, .isStandAlone = true, .region = region}
+        .write(provider.getWorkPath());
     provider.setRegion(region);
 
     // The build has just taken its template from this classification.

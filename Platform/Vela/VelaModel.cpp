@@ -300,6 +300,10 @@ VelaCommand VelaModel::fetchCommand() const
                       : VelaCommand(std::make_shared<CommandData>(CommandData{d, std::move(changes), count}));
 }
 
+static_assert(static_cast<int>(Replay::None) == VelaCommandMode::None &&
+              static_cast<int>(Replay::Undo) == VelaCommandMode::Undoing &&
+              static_cast<int>(Replay::Redo) == VelaCommandMode::Redoing);
+
 int VelaModel::doCommandMode() const
 {
     return static_cast<int>(Locked(d)->replay);

@@ -35,6 +35,11 @@ public:
     void redo() const;
 };
 
+/// What VelaModel::doCommandMode() returns: whether a command is being replayed, and which way.
+namespace VelaCommandMode {
+enum : int { None = 0, Undoing = 1, Redoing = 2 };
+} // namespace VelaCommandMode
+
 /// An empty handle has no databases.
 class VelaModel : public VelaHandle<vela::ModelData>
 {
@@ -82,7 +87,7 @@ public:
 
     /// Takes the pending undo command away.
     VelaCommand fetchCommand() const;
-    /// 0, but 1 while a command is undone and 2 while one is redone.
+    /// One of VelaCommandMode.
     int doCommandMode() const;
 
     /// Deletes the records in list order; one that is gone by its turn is passed over.

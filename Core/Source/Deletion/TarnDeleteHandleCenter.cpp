@@ -25,7 +25,7 @@ void TarnDeleteHandleCenter::stop()
 
 void TarnDeleteHandleCenter::doBeforeDeleteRecord(VelaRecord& record)
 {
-    if (record.model().doCommandMode() == 0 && !m_cache.cache(record))
+    if (record.model().doCommandMode() == VelaCommandMode::None && !m_cache.cache(record))
         m_cache.noteGap(record);
 }
 

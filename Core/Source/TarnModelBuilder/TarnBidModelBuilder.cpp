@@ -39,7 +39,8 @@ void TarnBidModelBuilder::copyBidModelData(bool copySS)
     {
         const VelaModeScope bulk(m_model, VelaMode::Bulk);
         showCopyProgress(CopyStage::Begun);
-        execUpdateDataCopyExecutor(m_in.source, m_model, excluded, m_in.progressForm, kCopyWeight, true);
+        execUpdateDataCopyExecutor(m_in.source, m_model, excluded, m_in.progressForm, kCopyWeight,
+                                   TarnUpdateDataCopyExecutor::kAuditStepProgress);
         showCopyProgress(CopyStage::ApprovedCopied);
         afterCopySDData();
         if (copySS)
@@ -54,7 +55,8 @@ VelaModel TarnBidModelBuilder::loadTemplateModel() const
 {
     const auto* config = TarnUtils::getBidClassificationConfig(m_in.source, m_in.context, m_in.product, m_in.provider);
     const QString path = config ? config->getIdentHash(identBidFile, kTemplateFileName) : QString();
-    return loadAuditTemplate(path, QStringLiteral("建设项目（“%1”）").arg(identBidFile), true);
+    constexpr bool kForEditing = true;
+    return loadAuditTemplate(path, QStringLiteral("建设项目（“%1”）").arg(identBidFile), kForEditing);
 }
 
 void TarnBidModelBuilder::showCopyProgress(CopyStage stage) const
@@ -73,7 +75,7 @@ void TarnBidModelBuilder::showCopyProgress(CopyStage stage) const
             plainForm->updateProgress(halfWay, 70);
         break;
     case CopyStage::SubmittedCopied:
-        setStepProgress(QStringLiteral("项目拷贝送审完成，开始处理单位工程"), 50);
+        setStepProgress(QStringLiteral("项目拷贝送审完成，开始处理单位工程"), kUnitsProgressFrom);
         if (plainForm) {
             plainForm->updateProgress(QStringLiteral("项目拷贝送审完成"), 100);
             plainForm->endProgress();

@@ -37,6 +37,10 @@ public:
     virtual void afterBuildJobModel(VelaModel& unit, const VelaRecord& node, VelaRecord funcDataNode,
                                     const QString& jobFile);
 
+    /// Where an audit form's bar stands once the bid is copied; the units move it on to kFullProgress as they finish.
+    static constexpr int kUnitsProgressFrom = 50;
+    static constexpr int kFullProgress = 100;
+
     /// Shown only on an audit progress form.
     void setStepProgress(const QString& text, int percentage) const;
     /// Builds one unit on the calling thread.

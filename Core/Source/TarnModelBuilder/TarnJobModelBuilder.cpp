@@ -19,6 +19,12 @@ namespace {
 
 constexpr int kApprovedCopyPercent = 70;
 
+/// `IndexType` of the rows of `AuditingIndexInfo` that show a unit's submitted and its approved cost.
+namespace AuditIndexType {
+constexpr int SubmittedCost = 1001;
+constexpr int ApprovedCost = 1003;
+} // namespace AuditIndexType
+
 const QStringList kColouredTables{ptnFBFXBQItemTitle,      ptnFBFXNormItemTitle, ptnFBFXBQItem,  ptnFBFXNormItem,
                                   ptnCSXMMeasureItemTitle, ptnCSXMMeasureItem,   ptnCSXMNormItem};
 const QStringList kPreDeletableTables{ptnFBFXBQItem,      ptnFBFXNormItem, ptnFBFXLMMDetail,
@@ -109,7 +115,8 @@ void TarnJobModelBuilder::copyBothSides(const VelaModel& model, VelaModel& sourc
         const VelaModeScope bulk(model, VelaMode::Bulk);
         if (m_progressForm)
             m_progressForm->beginProgress(QStringLiteral("单位开始拷贝审定"));
-        TarnUpdateDataCopyExecutor(TarnUpdateDataCopyExecutor::notOfApprovedSide(copySS), m_progressForm, false)
+        TarnUpdateDataCopyExecutor(TarnUpdateDataCopyExecutor::notOfApprovedSide(copySS), m_progressForm,
+                                   TarnUpdateDataCopyExecutor::kFormProgress)
             .copyModelData(source, model, kApprovedCopyPercent);
         importJSGrossRateTypeDict(model);
         if (m_progressForm)
@@ -197,7 +204,8 @@ void TarnJobModelBuilder::dealAuditingIndexInfo(const VelaModel& model)
     const QString formula = QStringLiteral("FloatToStr(FRound((Summary.%1Amount[%1GrossRateTypeID = 2000001].SUM - "
                                            "Summary.%1Amount[%1GrossRateTypeID = 2004010].SUM - "
                                            "Summary.%1Amount[%1GrossRateTypeID = 2000900].SUM), 2))");
-    const std::pair<int, QString> totalIndexes[] = {{1001, c_sSSPrefix}, {1003, {}}};
+    const std::pair<int, QString> totalIndexes[] = {{AuditIndexType::SubmittedCost, c_sSSPrefix},
+                                                    {AuditIndexType::ApprovedCost, {}}};
     for (const auto& [indexType, prefix] : totalIndexes) {
         const VelaRecord index = indexes.locate(pfnIndexType, indexType);
         if (index && !summary.locate(prefix + pfnGrossRateTypeID, kTotalGrossRateType))

@@ -10,6 +10,10 @@ class IQuillProgressForm;
 class TarnUpdateDataCopyExecutor
 {
 public:
+    // Values of `useAuditProgress`: an audit form shows the copy as the text of its step, any other form on its bar.
+    static constexpr bool kAuditStepProgress = true;
+    static constexpr bool kFormProgress = false;
+
     /// A database's name among `excludedTables` stands for all its tables. `progressForm` is borrowed and may be null.
     TarnUpdateDataCopyExecutor(QStringList excludedTables, IQuillProgressForm* progressForm, bool useAuditProgress);
     virtual ~TarnUpdateDataCopyExecutor() = default;

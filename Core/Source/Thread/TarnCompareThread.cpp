@@ -65,7 +65,7 @@ VelaModel TarnCompareThread::buildContrastJobModel() const
 
 VelaModel TarnCompareThread::buildSDOnlyJobModel() const
 {
-    VelaModel unit = buildPlainJobModel(m_task.jobFile, false);
+    VelaModel unit = buildPlainJobModel(m_task.jobFile, kApprovedSideOnly);
     TarnUtils::setProjTransData(m_task.transData, m_task.product, unit, {});
     TarnDynamicCalcUtils::copySDPrefixFromSDModel(unit, unit);
     TarnDynamicCalcUtils::batchSetLockRate(unit, unit, false);
@@ -82,7 +82,7 @@ VelaModel TarnCompareThread::buildSSOnlyJobModel() const
 {
     constexpr int kUnitNameInfoID = 1002;
 
-    VelaModel unit = buildPlainJobModel(m_submittedFile, true);
+    VelaModel unit = buildPlainJobModel(m_submittedFile, kWithSubmittedSide);
     {
         const VelaLoadStateScope loading(unit);
         VelaUpdateScope update(unit);

@@ -16,6 +16,9 @@ private:
     VelaModel buildSDOnlyJobModel() const;
     VelaModel buildSSOnlyJobModel() const;
     VelaModel buildDBJobModel() const;
+    // Values of `copySS`: whether the plain file's rows also become the submitted side.
+    static constexpr bool kApprovedSideOnly = false;
+    static constexpr bool kWithSubmittedSide = true;
     VelaModel buildPlainJobModel(const QString& file, bool copySS) const;
 
     // A unit that only the submitted side has starts with nothing approved.

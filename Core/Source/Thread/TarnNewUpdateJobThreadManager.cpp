@@ -52,12 +52,15 @@ TarnNewUpdateJobThreadManager::~TarnNewUpdateJobThreadManager()
 
 void TarnNewUpdateJobThreadManager::createBuildingEditorThreads()
 {
-    createThreads(NodeType::BuildingEditor, {c_sUpdateAllBuildingEditorDataMasg, 20, 20});
+    using namespace TarnBidUpgradeProgress;
+    createThreads(NodeType::BuildingEditor,
+                  {c_sUpdateAllBuildingEditorDataMasg, BuildingEditors, Units - BuildingEditors});
 }
 
 void TarnNewUpdateJobThreadManager::createJobThreads()
 {
-    createThreads(NodeType::Unit, {c_sUpdatingAllJobDataMsg, 40, 60});
+    using namespace TarnBidUpgradeProgress;
+    createThreads(NodeType::Unit, {c_sUpdatingAllJobDataMsg, Units, End - Units});
 }
 
 void TarnNewUpdateJobThreadManager::createThreads(NodeType type, Progress progress)

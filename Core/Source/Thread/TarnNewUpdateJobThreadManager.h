@@ -35,7 +35,8 @@ private:
 };
 
 /// Runs one upgrade thread per node of a kind, as many at a time as the machine can take. It lives on the waiting
-/// thread, where the workers' signals arrive queued; so its counters need no lock, and the mutex is the workers'.
+/// thread, where the workers' signals arrive queued; so its counters, the progress and the error text need no lock,
+/// and the mutex is the workers'.
 class TarnNewUpdateJobThreadManager : public QObject
 {
     Q_OBJECT
@@ -80,6 +81,10 @@ private:
     const VelaModel m_bid;
     IQuillProgressForm* m_progressForm;
     Progress m_progress;
+    /// Handed to every worker, and on through the bid's and the unit's upgrade services. It guards what the workers of
+    /// one step share: the bid's data provider with its ini file (where each unit's stored hash stands), the rows of
+    /// m_bid, m_changed, and the bid's list of upgrade warnings. Each holder takes it for one short step and calls
+    /// nothing that takes it again.
     QMutex m_mutex;
     bool m_changed = false;
     QString m_errorText;

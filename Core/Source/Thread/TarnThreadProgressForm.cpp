@@ -3,8 +3,10 @@
 #include <QMutex>
 
 namespace {
+/// One for all proxies. It keeps each test and its emit together, so that of two workers' updates the one that
+/// passed the test first is also queued first.
 QMutex forwardOnlyMutex;
-}
+} // namespace
 
 TarnThreadProgressForm::TarnThreadProgressForm(IQuillProgressForm* realForm) : m_realForm(realForm)
 {

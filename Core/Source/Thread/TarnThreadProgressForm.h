@@ -7,7 +7,8 @@
 #include <atomic>
 
 /// The progress form of the worker threads: its calls reach the main thread as signals, and only updates that move
-/// the bar forward are passed on.
+/// the bar forward are passed on. Workers call it concurrently; only updateProgress() locks, and m_percentage, written
+/// on the main thread, is atomic.
 class TarnThreadProgressForm : public QObject, public IQuillProgressForm
 {
     Q_OBJECT

@@ -74,7 +74,6 @@ void TarnTransitionThreadManager::discard(VelaModel unit)
 
 void TarnTransitionThreadManager::threadEnd()
 {
-    const QMutexLocker lock(&m_mutex);
     ++m_finished;
     showProgress([this] { updateProgress(); });
     scheduleThreads();
@@ -115,8 +114,9 @@ int TarnTransitionThreadManager::finishedShare(int range) const
 
 void TarnTransitionThreadManager::updateProgress()
 {
+    constexpr int kFrom = TarnBidModelBuilder::kUnitsProgressFrom;
     m_owner->setStepProgress(QStringLiteral("正在处理单位工程(%1/%2)...").arg(m_finished).arg(m_total),
-                             50 + finishedShare(50));
+                             kFrom + finishedShare(TarnBidModelBuilder::kFullProgress - kFrom));
 }
 
 template <typename Call>
@@ -154,5 +154,6 @@ void TarnCompareThreadManager::addThread(const QString& submittedFile, TarnUnitT
 
 void TarnCompareThreadManager::updateProgress()
 {
-    owner()->setStepProgress(QStringLiteral("正在处理单位工程..."), finishedShare(100));
+    // A compare shows the units on a bar of their own.
+    owner()->setStepProgress(QStringLiteral("正在处理单位工程..."), finishedShare(TarnBidModelBuilder::kFullProgress));
 }

@@ -4,7 +4,7 @@
 #include "TarnThreadProgressForm.h"
 #include "TarnTransitionThread.h"
 
-#include <QRecursiveMutex>
+#include <QMutex>
 
 #include <exception>
 #include <future>
@@ -14,6 +14,10 @@ class TarnBidModelBuilder;
 
 /// Runs one thread per unit, as many at a time as the machine can take. It lives on the waiting thread; its destructor
 /// waits for the threads that still run, and their results are dropped.
+///
+/// The workers reach the manager only through recordFailure() and the progress proxy. Their finished signals and the
+/// proxy's signals arrive queued on the waiting thread, so the counters, the lists and the owner's models are touched
+/// there alone and take no lock.
 class TarnTransitionThreadManager : public QObject
 {
     Q_OBJECT
@@ -26,9 +30,11 @@ public:
     /// Waits in an event loop until every unit is built and handed back, or throws the first failure.
     void startThreads();
 
-    // For the threads.
+    // For the threads. Workers call only threadProgressForm() and recordFailure(); the rest serves onEndThread(), which
+    // runs on the manager's thread.
     TarnBidModelBuilder* owner() const { return m_owner; }
     IQuillProgressForm* threadProgressForm() { return &m_proxy; }
+    /// The first failure of a run stays; later ones are dropped.
     void recordFailure(const std::exception_ptr& failure);
     bool hasFailed() const;
     /// Lets go of a unit on another thread: freeing its rows would hold up the one thread that takes all units back.
@@ -60,7 +66,9 @@ private:
 
     TarnBidModelBuilder* m_owner;
     TarnThreadProgressForm m_proxy;
-    mutable QRecursiveMutex m_mutex;
+    /// Guards m_failure alone, the one member that the workers write. It is never held while the host's form is
+    /// called: a form that lets events through would run another threadEnd() inside this one.
+    mutable QMutex m_mutex;
     bool m_running = true;
     std::vector<std::unique_ptr<TarnTransitionThread>> m_threads;
     QList<TarnTransitionThread*> m_pending;

@@ -2,7 +2,7 @@
 
 void JorvResourceTrigger::carry(const VelaRecord& changed, const Sync& sync) const
 {
-    if (const VelaModel unit = changed.model(); unit.doCommandMode() == 0)
+    if (const VelaModel unit = changed.model(); unit.doCommandMode() == VelaCommandMode::None)
         m_job->editBid([&](const VelaRecord& node) { sync(node.model(), unit, node.id()); });
 }
 
@@ -27,7 +27,7 @@ void QuillResOSMQuantityAfterFieldUpdate::afterUpdateField(VelaField& field, boo
 {
     const VelaRecord& resource = field.record();
     const QVariant used = valueIfPresent(resource, pfnQuantity);
-    if (m_job->getProjModel().doCommandMode() != 0 || !used.isValid() || used.toDouble() < 0)
+    if (m_job->getProjModel().doCommandMode() != VelaCommandMode::None || !used.isValid() || used.toDouble() < 0)
         return;
     if (valueIfPresent(resource, pfnOSMQuantity).toDouble() > used.toDouble())
         resource.setValue(pfnOSMQuantity, used);

@@ -4,7 +4,10 @@
 #include "TarnJobModelBuilder.h"
 #include "TarnThreadBudget.h"
 #include "TarnThreadProgressForm.h"
+#include "TestHostParts.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QThread>
 
 using testing::HasSubstr;
@@ -102,6 +105,32 @@ TEST_F(BidBuild, TheFormIsOnlyEverUsedOnItsOwnThread)
     EXPECT_EQ(form.texts.first(), "项目开始拷贝审定");
     EXPECT_EQ(form.texts.count("单位开始拷贝审定"), 5);
     EXPECT_EQ(form.texts.last(), "end");
+}
+
+TEST_F(BidBuild, AFormThatLetsEventsThroughMayTakeTheEndOfOneUnitInsideAnother)
+{
+    // A host's bar may run the event loop while it redraws. This one waits in it, at the first unit, until the end of
+    // the next unit has been handled inside.
+    struct : TestProgressForm
+    {
+        void setStepProgress(const QString& text, int percentage) override
+        {
+            TestProgressForm::setStepProgress(text, percentage);
+            nested = nested || depth > 0;
+            if (!text.startsWith("正在处理单位工程(1/"))
+                return;
+            ++depth;
+            for (const QDeadlineTimer deadline(5000); !nested && !deadline.hasExpired();)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            --depth;
+        }
+        int depth = 0;
+        bool nested = false;
+    } form;
+    generate(sample("submitted"), &form);
+    EXPECT_TRUE(form.nested);
+    for (int finished = 1; finished <= 5; ++finished)
+        EXPECT_EQ(form.calls.filter(QString("正在处理单位工程(%1/5)").arg(finished)).size(), 1) << finished;
 }
 
 TEST_F(BidBuild, AFormThatFailsWhileTheUnitsAreBuiltEndsTheRun)

@@ -37,6 +37,6 @@ void TarnJSHTNSyncHTTrigger::afterDeleteRecord(VelaRecord& record)
 
 void TarnJSHTNSyncHTTrigger::carry(const VelaRecord& row, double amount) const
 {
-    if (JorvContractUtils::isContractTotalRow(row) && row.model().doCommandMode() == 0)
+    if (JorvContractUtils::isContractTotalRow(row) && row.model().doCommandMode() == VelaCommandMode::None)
         m_job->editBid([&](const VelaRecord& node) { JorvContractUtils::setContractAmount(node, amount); });
 }

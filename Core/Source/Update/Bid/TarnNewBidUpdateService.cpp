@@ -43,18 +43,18 @@ bool TarnNewBidUpdateService::updateModels()
     m_config = TarnUtils::getBidClassificationConfig(m_oldProjModel, m_context, m_in.product, m_provider);
     if (!m_config)
         throw QuillException(QStringLiteral("Can not find ClassificationConfig"));
-    doUpdateProgress(c_sUpdatebidFrm.arg(CBidFile), 5);
+    doUpdateProgress(c_sUpdatebidFrm.arg(CBidFile), TarnBidUpgradeProgress::Bid);
     const QuillIniFileUpdateLocker iniUpdate(m_provider->getBidConfigIni());
 
     bool changed = updateBidModel();
     const VelaLoadStateScope loading(m_newProjModel);
     const bool hadResources = businessTable(m_newProjModel, ptnResource).recordCount() > 0;
-    doUpdateProgress(c_sUpdateFuncDataMsg, 15);
+    doUpdateProgress(c_sUpdateFuncDataMsg, TarnBidUpgradeProgress::FuncData);
     changed |= updateFuncData();
-    doUpdateProgress(c_sUpdateBidEditor.arg(CBidEditorQuillFileName), 20);
+    doUpdateProgress(c_sUpdateBidEditor.arg(CBidEditorQuillFileName), TarnBidUpgradeProgress::BidEditor);
     changed |= updateBidEditor();
     changed |= updateBuildingEditors();
-    doUpdateProgress(c_sUpdateAllJobDataMsg, 40);
+    doUpdateProgress(c_sUpdateAllJobDataMsg, TarnBidUpgradeProgress::Units);
     changed |= updateAllJobs();
     // They came in as the threads ended. Rows that were there before may be referred to, and keep their IDs.
     if (!hadResources)

@@ -3,6 +3,17 @@
 #include "TarnBaseUpdateService.h"
 #include "TarnJobUpdateService.h"
 
+/// Where the bar of a bid's upgrade stands as each step begins, in percent. The threads of the building editors move
+/// it on from BuildingEditors to Units, those of the units from Units to End.
+namespace TarnBidUpgradeProgress {
+constexpr int Bid = 5;
+constexpr int FuncData = 15;
+constexpr int BidEditor = 20;
+constexpr int BuildingEditors = 20;
+constexpr int Units = 40;
+constexpr int End = 100;
+} // namespace TarnBidUpgradeProgress
+
 /// Upgrades a bid of generation 5 or 6: the bid model, then its editor unit, then, on worker threads, the editor units
 /// of its buildings and its units. After a failure the working folder may hold some upgraded files, but the stored
 /// hashes there are the old ones.
@@ -25,7 +36,8 @@ public:
     virtual bool updateBuildingEditors();
     virtual bool updateAllJobs();
     /// Both upgrade the file of a node and carry the result into the bid; a node without a file is skipped. They never
-    /// clear `changed`. The mutex guards it, the bid model and the bid's provider.
+    /// clear `changed`. The mutex, null outside the threads, guards it, the bid model, the bid's provider and the
+    /// warnings; it is taken around each use of them, never across the upgrade or the save of the unit's own file.
     virtual void updateNodeFile(const VelaRecord& node, bool& changed);
     virtual void updateNodeFileInThread(const VelaRecord& node, QMutex* mutex, bool& changed,
                                         IQuillProgressForm* progressForm);

@@ -10,6 +10,12 @@ namespace {
 constexpr int kCompleteIndexCount = 11;
 constexpr int kFirstIndexType = 1001;
 
+/// IDs of the rows of `CostIndex` whose change the added indexes show.
+namespace CostIndexID {
+constexpr int Fees = 800;
+constexpr int Taxes = 900;
+} // namespace CostIndexID
+
 /// Values of `GrossRateTypeID` that a settlement's total row may have.
 constexpr int kSettledWithPriceDifference = 2000003;
 constexpr int kSettled = 2000001;
@@ -42,8 +48,8 @@ const AddedIndex kAddedIndexes[] = {
     {QStringLiteral("送审工程造价"), QStringLiteral("RMBNum(SSGCZJDX)"), QStringLiteral("'送审工程造价(大写)'")},
     {QStringLiteral("审定工程造价"), QStringLiteral("RMBNum(SDGCZJDX)"), QStringLiteral("'审定工程造价(大写)'")},
     {QStringLiteral("工程增减金额"), QStringLiteral("FloatToStr(SZJBL)"), QStringLiteral("'审增减比例(%)'")},
-    {QStringLiteral("其他项目增减金额"), costIndexChange(800), QStringLiteral("'规费增减金额'")},
-    {QStringLiteral("规费增减金额"), costIndexChange(900), QStringLiteral("'税金增减金额'")}};
+    {QStringLiteral("其他项目增减金额"), costIndexChange(CostIndexID::Fees), QStringLiteral("'规费增减金额'")},
+    {QStringLiteral("规费增减金额"), costIndexChange(CostIndexID::Taxes), QStringLiteral("'税金增减金额'")}};
 
 void insertIndexAfter(const VelaRecord& row, const AddedIndex& index)
 {

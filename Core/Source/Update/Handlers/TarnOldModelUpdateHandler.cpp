@@ -17,45 +17,45 @@ void TarnOldModelUpdateHandler::execute()
     dedupAuditingDB();
 
     updateFBFXBQItem();
-    reportProgress(20);
+    reportProgress(Done::BillItems);
     updateFBFXNormItem();
-    reportProgress(30);
+    reportProgress(Done::NormItems);
     updateFBFXLMMDetail();
-    reportProgress(40);
+    reportProgress(Done::MaterialDetails);
 
     updateCSXMMeasureItem();
-    reportProgress(45);
+    reportProgress(Done::MeasureItems);
     updateCSXMNormItem();
-    reportProgress(50);
+    reportProgress(Done::MeasureNormItems);
     updateCSXMLMMDetail();
-    reportProgress(55);
+    reportProgress(Done::MeasureMaterialDetails);
 
     updateOtherItem();
     matchProvisionalDetails();
     updateDayWorkItem();
-    reportProgress(60);
+    reportProgress(Done::OtherItems);
 
     copySubmittedResourceFields();
     updateResourceAmounts();
     addSubmittedMixResDetails();
-    reportProgress(65);
+    reportProgress(Done::Resources);
 
     updateSummary();
     updateTradeSummaries();
     copyTable(ptnDeltaRes, ptnDeltaRes);
     dealProjectInfo();
     dealProjectAttr();
-    reportProgress(75);
+    reportProgress(Done::Summaries);
 
     updateCostIndex();
     updateProjectIndexInfo();
-    reportProgress(85);
+    reportProgress(Done::Indexes);
 
     updateExtraExpense();
     copyTable(ptnContractBQItem, ptnContractBQItem);
     copyTable(ptnAuditingLink, ptnAuditingLink);
     TarnUtils::setOptionTblValue(m_newModel);
-    reportProgress(90);
+    reportProgress(Done::Rest);
 }
 
 void TarnOldModelUpdateHandler::dealOption()
@@ -79,8 +79,8 @@ void TarnOldModelUpdateHandler::dealTableSSFields(const QString& tableName)
     TarnBidUpdateHandler(m_oldModel, m_newModel, m_submitted).dealTableSSFields(tableName);
 }
 
-void TarnOldModelUpdateHandler::reportProgress(int percentage)
+void TarnOldModelUpdateHandler::reportProgress(Done done)
 {
     if (m_progress)
-        m_progress->doUpdateProgress(QStringLiteral("单位工程升级"), percentage);
+        m_progress->doUpdateProgress(QStringLiteral("单位工程升级"), static_cast<int>(done));
 }

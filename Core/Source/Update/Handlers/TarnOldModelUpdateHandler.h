@@ -63,7 +63,22 @@ protected:
 private:
     using ResourceIDs = QMap<QString, int>;
 
-    void reportProgress(int percentage);
+    /// Where the bar stands once each group of steps is done, in percent.
+    enum class Done : int {
+        BillItems = 20,
+        NormItems = 30,
+        MaterialDetails = 40,
+        MeasureItems = 45,
+        MeasureNormItems = 50,
+        MeasureMaterialDetails = 55,
+        OtherItems = 60,
+        Resources = 65,
+        Summaries = 75,
+        Indexes = 85,
+        Rest = 90,
+    };
+
+    void reportProgress(Done done);
 
     // Audit rows.
     void dedupAuditingDB();

@@ -16,7 +16,8 @@ public:
 class TarnUpdateNewJobModelHandler : public TarnUpdateModelHandler
 {
 public:
-    /// The mutex and the form may be null.
+    /// The mutex and the form may be null. The mutex is the bid upgrade's, held only around the stored-hash check and
+    /// write.
     TarnUpdateNewJobModelHandler(QMutex* mutex, IQuillProgressForm* progressForm, TarnNewJobUpdateService* service);
 
     void prepare() override;

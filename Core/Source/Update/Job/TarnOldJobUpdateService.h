@@ -21,7 +21,7 @@ private:
     VelaModel updateEditorJobModel();
     void syncToBid() const;
 
-    // Each warning stands once in the list, which the units of a bid share.
+    // Each warning stands once in the list, which the units of a bid share; `mutex` is taken to append to it.
     void addLockedRateWarning(QMutex* mutex) const;
     void addDynamicCalcWarning(QMutex* mutex) const;
     /// Adds `text` when the conversion has changed the rate of a row whose old self `isAffected`.
