@@ -19,14 +19,26 @@ struct NestedAuditTable
     const QString& owner;
     const QString& field;
 };
-const NestedAuditTable kNestedAuditTables[] = {
+const NestedAuditTable kSummaryDetailTables[] = {
     {ptnAudiTradeSummary_SummaryDetail, ptnTradeSummary, pfnSummaryDetail},
     {ptnAudiBQTradeSummary_SummaryDetail, ptnBQTradeSummary, pfnSummaryDetail},
+};
+const NestedAuditTable kBuildingDetailTables[] = {
     {ptnAudiBidNode_BuildingProvisionalAmountDetail, ptnBidNode, ptnBuildingProvisionalAmountDetail},
     {ptnAudiBidNode_BuildingProjectProvisionalResDetail, ptnBidNode, ptnBuildingProjectProvisionalResDetail},
     {ptnAudiBidNode_BuildingIncentiveFee, ptnBidNode, ptnBuildingIncentiveFee},
     {ptnAudiBidNode_BuildingProjectSettlement, ptnBidNode, ptnBuildingProjectSettlement},
 };
+
+template <std::size_t N>
+const NestedAuditTable* findNestedAuditTable(const NestedAuditTable (&tables)[N], const VelaTable& audit)
+{
+    for (const NestedAuditTable& nested : tables) {
+        if (audit.isSelfName(nested.audit))
+            return &nested;
+    }
+    return nullptr;
+}
 
 bool isCopied(const VelaFieldSchema& field)
 {
@@ -157,11 +169,21 @@ void TarnAuditModelBuilderEX::copyAuditingDB(const VelaDatabase& source, const V
             copyAuditTable(partner, table);
             continue;
         }
-        for (const NestedAuditTable& nested : kNestedAuditTables) {
-            if (table.isSelfName(nested.audit))
-                appendNestedAuditRows(source.findTable(nested.owner), nested.field, table);
-        }
+        copySummaryDetailTable(table, source);
+        copyBuildingDetailTable(table, source);
     }
+}
+
+void TarnAuditModelBuilderEX::copySummaryDetailTable(const VelaTable& audit, const VelaDatabase& source)
+{
+    if (const NestedAuditTable* nested = findNestedAuditTable(kSummaryDetailTables, audit))
+        appendNestedAuditRows(source.findTable(nested->owner), nested->field, audit);
+}
+
+void TarnAuditModelBuilderEX::copyBuildingDetailTable(const VelaTable& audit, const VelaDatabase& source)
+{
+    if (const NestedAuditTable* nested = findNestedAuditTable(kBuildingDetailTables, audit))
+        appendNestedAuditRows(source.findTable(nested->owner), nested->field, audit);
 }
 
 void TarnAuditModelBuilderEX::copyAuditTable(const VelaTable& source, const VelaTable& audit) const
@@ -179,8 +201,8 @@ void TarnAuditModelBuilderEX::copyAuditTable(const VelaTable& source, const Vela
         const VelaRecord auditRow = auditRows.emplace_back(audit.newRecord());
         const VelaRecord resource = isDetail ? resourceOf(row) : VelaRecord();
         if (resource)
-            auditRow.copyFrom(resource, resourcePlan);
-        auditRow.copyFrom(row, plan);
+            fillAuditRecord(auditRow, resource, resourcePlan);
+        fillAuditRecord(auditRow, row, plan);
         if (resource && !byMarketRate)
             setIfPresent(auditRow, pfnMarketRate, resource.value(pfnBudgetRate));
         if (isMeasureItem && row.asInteger(pfnEstiStyle) == EstiStyle::Formula)
@@ -189,6 +211,13 @@ void TarnAuditModelBuilderEX::copyAuditTable(const VelaTable& source, const Vela
             fillNormItemCostType(auditRow, row);
     }
     audit.appendFrom(auditRows);
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): fixed signature
+void TarnAuditModelBuilderEX::fillAuditRecord(const VelaRecord& auditRow, const VelaRecord& source,
+                                              const VelaCopyPlan& plan)
+{
+    auditRow.copyFrom(source, plan);
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): fixed signature
@@ -227,7 +256,7 @@ void TarnAuditModelBuilderEX::appendNestedAuditRows(const VelaTable& owners, con
     for (const VelaRecord& owner : owners.records()) {
         for (const VelaRecord& row : owner.asTable(nestedField).records()) {
             const VelaRecord auditRow = audit.newRecord();
-            auditRow.copyFrom(row, plan);
+            fillAuditRecord(auditRow, row, plan);
             auditRow.setAsInteger(owners.schema().primaryKey(), owner.id());
             audit.append(auditRow);
         }

@@ -28,6 +28,10 @@ private:
 
     void copyAuditingDB(const VelaDatabase& source, const VelaDatabase& audit) const;
     void copyAuditTable(const VelaTable& source, const VelaTable& audit) const;
+    static void copySummaryDetailTable(const VelaTable& audit, const VelaDatabase& source);
+    static void copyBuildingDetailTable(const VelaTable& audit, const VelaDatabase& source);
+    /// Fills an audit row from one source row; `plan` says which source field fills which audit field.
+    static void fillAuditRecord(const VelaRecord& auditRow, const VelaRecord& source, const VelaCopyPlan& plan);
     void fillFormulaEstiInfo(const VelaRecord& auditRow, const VelaRecord& measureItem) const;
     void fillNormItemCostType(const VelaRecord& auditRow, const VelaRecord& normItem) const;
     void setAuditValue(const VelaRecord& auditRow, const QString& field, const QVariant& value) const;

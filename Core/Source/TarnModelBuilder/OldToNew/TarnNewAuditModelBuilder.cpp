@@ -131,9 +131,30 @@ void TarnNewAuditModelBuilder::copyAuditingDB(const VelaDatabase& oldDatabase, c
             continue;
         if (m_generation4 && sameText(table.name(), ptnLMMDetail))
             copyLMMDetailRows(oldTable, table);
+        else if (sameText(table.fullName(), ptnCSXMMeasureItem))
+            copyMeasureItemRows(oldTable, table);
+        else if (sameText(table.fullName(), ptnResource))
+            copyResourceRows(oldTable, table);
         else
             TarnAuditRowCopy(oldTable, table).appendAll();
     }
+}
+
+// The row copy turns an old text `CostRatio` into its number for every table that has one, measure items included.
+void TarnNewAuditModelBuilder::copyMeasureItemRows(const VelaTable& oldTable, const VelaTable& newTable)
+{
+    TarnAuditRowCopy(oldTable, newTable).appendAll();
+}
+
+// The row copy truncates an old floating-point `BalanceStyle` like any other number kept in an integer field now.
+void TarnNewAuditModelBuilder::copyResourceRows(const VelaTable& oldTable, const VelaTable& newTable)
+{
+    TarnAuditRowCopy(oldTable, newTable).appendAll();
+}
+
+void TarnNewAuditModelBuilder::copyAuditRow(const VelaRecord& oldRow, const TarnAuditRowCopy& newTable)
+{
+    newTable.append(oldRow);
 }
 
 void TarnNewAuditModelBuilder::copyLMMDetailRows(const VelaTable& oldTable, const VelaTable& newTable)
@@ -142,6 +163,6 @@ void TarnNewAuditModelBuilder::copyLMMDetailRows(const VelaTable& oldTable, cons
     const TarnAuditRowCopy copy(oldTable, newTable);
     for (const VelaRecord& row : oldTable.records()) {
         if (details.findByID(row.asInteger(pfnLMMDetailID)))
-            copy.append(row);
+            copyAuditRow(row, copy);
     }
 }

@@ -2,6 +2,8 @@
 
 #include "TarnTypes.h"
 
+class TarnAuditRowCopy;
+
 /// Carries what only an audit has from an older audit model into a new one whose approved side is filled already:
 /// twins, marks, remarks, the submitted copies of whole tables, and the audit database.
 class TarnNewAuditModelBuilder
@@ -29,7 +31,10 @@ private:
     void copyRecordFromOld(const VelaRecord& oldRow, const VelaRecord& newRow, const FieldMap& map) const;
 
     void copyAuditingDB(const VelaDatabase& oldDatabase, const VelaDatabase& newDatabase) const;
+    static void copyMeasureItemRows(const VelaTable& oldTable, const VelaTable& newTable);
+    static void copyResourceRows(const VelaTable& oldTable, const VelaTable& newTable);
     static void copyLMMDetailRows(const VelaTable& oldTable, const VelaTable& newTable);
+    static void copyAuditRow(const VelaRecord& oldRow, const TarnAuditRowCopy& newTable);
     static void completeGeneration4(const VelaModel& oldModel, const VelaModel& newModel);
 
     bool m_generation4 = false;
