@@ -56,14 +56,20 @@ void TarnAuditBidSteps::deleteAuditingBasisOfJob(int nodeID)
     TarnBasisfileUtils::deleteTempBasisFile(folder);
 }
 
+void TarnAuditBidSteps::importJobBasisFile(IQuillJobService* job, const VelaRecord& node, int sourceNodeID)
+{
+    TarnImportJobBasisfile::execImportJobBasisfile(m_bid.getBidDataProvider()->getVelaFilesPath(),
+                                                   job->getJobProjectService()->getJobProvider()->getVelaFilesPath(),
+                                                   job, node, sourceNodeID);
+}
+
 void TarnAuditBidSteps::importSubmittedSide(IQuillJobService* job, const VelaRecord& node, bool fromBid,
                                             int sourceNodeID)
 {
-    IQuillJobProjectService* unit = job->getJobProjectService();
-    TarnImportJobBasisfile::execImportJobBasisfile(m_bid.getBidDataProvider()->getVelaFilesPath(),
-                                                   unit->getJobProvider()->getVelaFilesPath(), job, node, sourceNodeID);
+    importJobBasisFile(job, node, sourceNodeID);
     if (nodeType(node) != NodeType::Unit)
         return;
+    IQuillJobProjectService* unit = job->getJobProjectService();
     TarnImportJobSSEditFileProvider::execute(&m_bid, unit->getJobProvider(), editorFolder(), node, m_product, fromBid,
                                              sourceNodeID);
     TarnDynamicCalcUtils::changeAuditingProcess(m_bid.getProjModel(), unit->getProjModel());

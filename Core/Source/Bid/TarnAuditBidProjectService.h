@@ -21,6 +21,8 @@ public:
 
     void deletePartners(const VelaRecordList& nodes, const VelaRecord& building);
     void deleteAuditingBasisOfJob(int nodeID);
+    /// Takes the basis documents of the unit into the bid's, as documents of `node`.
+    void importJobBasisFile(IQuillJobService* job, const VelaRecord& node, int sourceNodeID);
     /// Gives `node` the basis documents and the submitted-side file of a unit that is about to become its own.
     void importSubmittedSide(IQuillJobService* job, const VelaRecord& node, bool fromBid, int sourceNodeID);
     /// Notes in the unit's provider that its model stems from the installed audit template.

@@ -127,3 +127,8 @@ IQuillBidDataProvider* TarnYSBidProjectReader::loadAuditBidDataProviderFromPath(
 {
     return loadTarnYSBidDataProviderFromPath(path);
 }
+
+IQuillBidDataProvider* TarnYSBidProjectReader::loadTarnYSBidDataProviderFromPath(const QString& path)
+{
+    return ::loadTarnYSBidDataProviderFromPath(path);
+}

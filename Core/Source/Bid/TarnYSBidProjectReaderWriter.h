@@ -29,7 +29,9 @@ protected:
     IQuillBidDataProvider* createBidDataProvider(const QString& file, const QuillBidOpenEvent& event,
                                                  const QString& password) override;
     void queryUpdateServicePlugin(IQuillUpdateService* service) override;
+    /// The framework's slot for an audit file; the budget audit knows it as loadTarnYSBidDataProviderFromPath().
     IQuillBidDataProvider* loadAuditBidDataProviderFromPath(const QString& path) override;
+    IQuillBidDataProvider* loadTarnYSBidDataProviderFromPath(const QString& path);
 
     TarnProductType getProductType() const override { return TarnProductType::Budget; }
     /// Whether read() makes an audit project of the file.
