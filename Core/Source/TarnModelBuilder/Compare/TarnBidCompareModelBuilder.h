@@ -52,7 +52,8 @@ private:
     void addJobCompareThread(const VelaRecord& node, TarnCompareThreadManager& manager) const;
     QString registerSubmittedOnlyUnit(const VelaRecord& node) const;
     void copyNodeIdentsFromSubmitted(const VelaRecord& node) const;
-    void takeBidOption(const VelaModel& unit, const QString& field) const;
+    static void setJobOptionInteger(const VelaModel& unit, const QString& field, int value);
+    static void setJobOptionEnum(const VelaModel& unit, const QString& field, int value);
     void syncUnitToBid(const VelaModel& unit, const VelaRecord& node) const;
 
     VelaModel m_submitted;

@@ -168,12 +168,12 @@ void TarnBidCompareModelBuilder::afterBuildJobModel(VelaModel& unit, const VelaR
         funcDataNode = ensureFuncDataBidNode(node);
     if (!fileExists(jobFile)) {
         copyNodeIdentsFromSubmitted(node);
-        takeBidOption(unit, pfnTaxMethod);
-        takeBidOption(unit, pfnAdjustFileNo);
+        setJobOptionEnum(unit, pfnTaxMethod, m_bidOptions.value(pfnTaxMethod));
+        setJobOptionInteger(unit, pfnAdjustFileNo, m_bidOptions.value(pfnAdjustFileNo));
     }
     if (!hasSubmittedPartner(node)) {
-        takeBidOption(unit, pfn_SS_TaxMethod);
-        takeBidOption(unit, pfn_SS_AdjustFileNo);
+        setJobOptionEnum(unit, pfn_SS_TaxMethod, m_bidOptions.value(pfn_SS_TaxMethod));
+        setJobOptionInteger(unit, pfn_SS_AdjustFileNo, m_bidOptions.value(pfn_SS_AdjustFileNo));
     }
     storeJobHash(unit, node);
     saveJobPreview(unit, node);
@@ -196,13 +196,18 @@ void TarnBidCompareModelBuilder::copyNodeIdentsFromSubmitted(const VelaRecord& n
     m_in.provider->setNodeTemplateHashIdent(node.id(), submitted->getTemplateHashIdent());
 }
 
-/// A value that an enumerated field does not list is not written.
-void TarnBidCompareModelBuilder::takeBidOption(const VelaModel& unit, const QString& field) const
+void TarnBidCompareModelBuilder::setJobOptionInteger(const VelaModel& unit, const QString& field, int value)
+{
+    if (const VelaField option = optionsOf(unit).findField(field))
+        option.setValue(value);
+}
+
+/// A value that the enumerated field does not list is not written.
+void TarnBidCompareModelBuilder::setJobOptionEnum(const VelaModel& unit, const QString& field, int value)
 {
     const VelaField option = optionsOf(unit).findField(field);
     if (!option)
         return;
-    const int value = m_bidOptions.value(field);
     const auto isValue = [value](const VelaEnumCaption& caption) { return caption.value == value; };
     if (option.schema().dataType() != VelaDataType::Enum || std::ranges::any_of(option.schema().captions(), isValue))
         option.setValue(value);
