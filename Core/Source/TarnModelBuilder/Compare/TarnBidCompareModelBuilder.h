@@ -37,6 +37,7 @@ private:
     static void mergeMatchedNodeNestedTables(const VelaRecord& node, const VelaRecord& submittedNode);
     static bool hasSSField(const VelaTable& table);
     void mergeBidDetailTables() const;
+    void mergeTablesByName(const QStringList& tableNames) const;
     void sumUpNodes() const;
     void mergeSummary() const;
     void ensureSingleItemSummaryRows() const;

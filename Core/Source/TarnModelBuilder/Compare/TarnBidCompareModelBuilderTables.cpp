@@ -73,7 +73,12 @@ bool TarnBidCompareModelBuilder::hasSSField(const VelaTable& table)
 
 void TarnBidCompareModelBuilder::mergeBidDetailTables() const
 {
-    for (const QString& name : kBidDetailTables + kEquipmentTables)
+    mergeTablesByName(kBidDetailTables + kEquipmentTables);
+}
+
+void TarnBidCompareModelBuilder::mergeTablesByName(const QStringList& tableNames) const
+{
+    for (const QString& name : tableNames)
         TarnRecordTreeMerge::mergeTables(
             {.approved = businessTable(m_model, name), .submitted = businessTable(m_submitted, name)});
 }

@@ -228,8 +228,13 @@ bool TarnBidNodeMatcher::hasSameSingleItemDepth(const VelaRecord& a, const VelaR
 void TarnBidNodeMatcher::copySubmittedSubtree(const VelaRecord& submitted, int parentID)
 {
     copySubmittedNode(submitted, parentID);
-    for (const VelaRecord& below : submitted.descendants())
-        copySubmittedNode(below, m_partnerIDs.value(below.asInteger(pfnPID)));
+    copySubmittedNodes(submitted.descendants());
+}
+
+void TarnBidNodeMatcher::copySubmittedNodes(const VelaRecordList& nodes)
+{
+    for (const VelaRecord& node : nodes)
+        copySubmittedNode(node, m_partnerIDs.value(node.asInteger(pfnPID)));
 }
 
 void TarnBidNodeMatcher::copySubmittedNode(const VelaRecord& submitted, int parentID)

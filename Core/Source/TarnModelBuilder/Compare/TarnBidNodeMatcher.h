@@ -45,6 +45,8 @@ private:
     static bool hasSameSingleItemDepth(const VelaRecord& a, const VelaRecord& b);
 
     void copySubmittedSubtree(const VelaRecord& submitted, int parentID);
+    /// Each under the node that its parent has here, so parents must come first.
+    void copySubmittedNodes(const VelaRecordList& nodes);
     void copySubmittedNode(const VelaRecord& submitted, int parentID);
     VelaRecord addEmptySingleItem(const QString& suffix);
     void addNode(const VelaRecord& node, bool amongContractNodes) const;

@@ -34,7 +34,7 @@ void TarnRecordTreeMerge::mergeTables(const TarnSides<VelaTable>& tables)
 void TarnRecordTreeMerge::mergeRecordTree(const TarnSides<VelaRecordList>& level, const VelaRecord& parent,
                                           int position, MatchBy matchBy)
 {
-    QHash<QString, QList<VelaRecord>> candidates;
+    Candidates candidates;
     for (const VelaRecord& row : level.approved) {
         if (const QString key = approvedKey(row, matchBy); !key.isEmpty())
             candidates[key].append(row);
@@ -47,7 +47,7 @@ void TarnRecordTreeMerge::mergeRecordTree(const TarnSides<VelaRecordList>& level
             previous = done;
             continue;
         }
-        VelaRecord current = findMatchedRecord(candidates[submittedKey(row, matchBy)]);
+        VelaRecord current = findMatchedRecord(candidates, row, matchBy);
         if (current)
             TarnNewItemSyncronizer::copyFieldsFromSH(current, row);
         else
@@ -78,12 +78,24 @@ QString TarnRecordTreeMerge::approvedKey(const VelaRecord& row, MatchBy matchBy)
     return valueIfPresent(row.masterRecord(pfnBidNodeID), pfn_SS_BidNodeID).toString();
 }
 
-QString TarnRecordTreeMerge::submittedKey(const VelaRecord& row, MatchBy matchBy) const
+VelaRecord TarnRecordTreeMerge::findMatchedRecord(Candidates& candidates, const VelaRecord& submitted,
+                                                  MatchBy matchBy) const
 {
-    return matchBy == MatchBy::Description ? descriptionKey(row) : row.asString(pfnBidNodeID);
+    return matchBy == MatchBy::Description ? findRecordByDescription(candidates, submitted)
+                                           : findSummaryNodeRecord(candidates, submitted);
 }
 
-VelaRecord TarnRecordTreeMerge::findMatchedRecord(QList<VelaRecord>& candidates) const
+VelaRecord TarnRecordTreeMerge::findRecordByDescription(Candidates& candidates, const VelaRecord& submitted) const
+{
+    return takeFirstUnused(candidates[descriptionKey(submitted)]);
+}
+
+VelaRecord TarnRecordTreeMerge::findSummaryNodeRecord(Candidates& candidates, const VelaRecord& submitted) const
+{
+    return takeFirstUnused(candidates[submitted.asString(pfnBidNodeID)]);
+}
+
+VelaRecord TarnRecordTreeMerge::takeFirstUnused(QList<VelaRecord>& candidates) const
 {
     while (!candidates.isEmpty()) {
         if (VelaRecord candidate = candidates.takeFirst(); !m_usedIDs.contains(candidate.id()))

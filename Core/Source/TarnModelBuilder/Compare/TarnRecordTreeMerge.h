@@ -24,10 +24,16 @@ public:
                          MatchBy matchBy);
 
 private:
+    /// The approved rows of one level by the key that a submitted row must have to match them, in level order.
+    using Candidates = QHash<QString, QList<VelaRecord>>;
+
     QString descriptionKey(const VelaRecord& row) const;
     QString approvedKey(const VelaRecord& row, MatchBy matchBy) const;
-    QString submittedKey(const VelaRecord& row, MatchBy matchBy) const;
-    VelaRecord findMatchedRecord(QList<VelaRecord>& candidates) const;
+    VelaRecord findMatchedRecord(Candidates& candidates, const VelaRecord& submitted, MatchBy matchBy) const;
+    VelaRecord findRecordByDescription(Candidates& candidates, const VelaRecord& submitted) const;
+    VelaRecord findSummaryNodeRecord(Candidates& candidates, const VelaRecord& submitted) const;
+    /// Takes candidates off the front until one is found that no earlier submitted row took.
+    VelaRecord takeFirstUnused(QList<VelaRecord>& candidates) const;
     VelaRecord insertSubmittedRow(const VelaRecord& submitted, const VelaRecord& parent, int anchor) const;
     static void setPlainFromSS(const VelaRecord& row);
 
