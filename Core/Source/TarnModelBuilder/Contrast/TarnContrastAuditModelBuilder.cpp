@@ -90,8 +90,8 @@ void TarnContrastAuditModelBuilder::matchTables(const Models& models)
     for (const QString& table : kDetailTables)
         matchDetailTable(models, table);
     matchSummary(models);
-    matchTradeSummary(models, ptnTradeSummary);
-    matchTradeSummary(models, ptnBQTradeSummary);
+    matchTradeSummary(models);
+    matchBQTradeSummary(models);
     matchQTXMExtraExpenseDict(models);
     matchExtraExpenseItems(models, ptnQTXMExtraExpenseItem);
     matchExtraExpenseItems(models, ptnExtraExpense);

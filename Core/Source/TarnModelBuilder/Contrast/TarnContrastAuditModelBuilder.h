@@ -61,9 +61,19 @@ private:
 
     // …Summary.cpp
     static void matchSummary(const Models& models);
-    static void matchTradeSummary(const Models& models, const QString& tableName);
+    static void matchTradeSummary(const Models& models);
+    static void matchBQTradeSummary(const Models& models);
     static void matchProjectIndexInfo(const Models& models);
     static void matchCostIndex(const Models& models);
     static void matchProjectAttr(const Models& models);
     static void matchFeeTables(const Models& models);
+    static void matchHSEFees(const Models& models);
+    static void matchTradeLevyFees(const Models& models);
+    static void matchAdjustTradeLevyFees(const Models& models);
+    static void matchAdjustTradeHSEFees1(const Models& models);
+    static void matchUtilities(const Models& models);
+    static void matchInputVATSummary(const Models& models);
+    static void matchTaxItem(const Models& models);
+    static void matchVATFeesDetail(const Models& models);
+    static void matchEngineeringEquipment(const Models& models);
 };

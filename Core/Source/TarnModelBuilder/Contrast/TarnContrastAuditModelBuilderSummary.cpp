@@ -12,7 +12,6 @@ namespace {
 
 using Syncronizer = TarnNewItemSyncronizer;
 
-const QStringList kTradeFeeTables = {ptnHSEFees, ptnTradeLevyFees, ptnAdjustTradeLevyFees, ptnAdjustTradeHSEFees1};
 const QStringList kUtilitiesTables = {ptnJZUtilities,     ptnZSUtilities, ptnAZUtilities, ptnSZUtilities,
                                       ptnYLLHFGUtilities, ptnYLUtilities, ptnFGUtilities, ptnGJXSUtilities};
 
@@ -29,6 +28,32 @@ void forEachWithSameKey(const VelaTable& approved, const VelaTable& submitted, c
     }
 }
 
+/// Pairs the rows by one key field; a submitted row without a partner is not added.
+void pairByKey(const TarnSides<VelaTable>& tables, const QString& keyField)
+{
+    Syncronizer::doMatchData_Normal(tables.approved, tables.submitted, keyField, nullptr, false);
+}
+
+void matchByCode(const TarnSides<VelaTable>& tables)
+{
+    if (tables.approved.hasField(pfnCode))
+        pairByKey(tables, pfnCode);
+}
+
+void matchVATTable(const TarnSides<VelaTable>& tables)
+{
+    Syncronizer::doMatchData_InputVATSummary(tables.approved, tables.submitted, pfn_SS_ID, pfnID);
+}
+
+/// Pairs the rows by description and adds each submitted row without a partner by `add`.
+void matchOrAdd(const TarnSides<VelaTable>& tables, decltype(&Syncronizer::newTaxItem_SH) add)
+{
+    VelaRecordList unmatched;
+    Syncronizer::doMatchData_Normal(tables.approved, tables.submitted, pfnDescription, &unmatched, false);
+    for (const VelaRecord& row : unmatched)
+        add(tables.approved, row);
+}
+
 } // namespace
 
 void TarnContrastAuditModelBuilder::matchSummary(const Models& models)
@@ -37,11 +62,14 @@ void TarnContrastAuditModelBuilder::matchSummary(const Models& models)
     Syncronizer::doCompareMatchData_SummaryTable(approved, submitted);
 }
 
-void TarnContrastAuditModelBuilder::matchTradeSummary(const Models& models, const QString& tableName)
+void TarnContrastAuditModelBuilder::matchTradeSummary(const Models& models)
 {
-    const auto [approved, submitted] = models.tables(tableName);
-    if (approved.hasField(pfnCode))
-        Syncronizer::doMatchData_Normal(approved, submitted, pfnCode, nullptr, false);
+    matchByCode(models.tables(ptnTradeSummary));
+}
+
+void TarnContrastAuditModelBuilder::matchBQTradeSummary(const Models& models)
+{
+    matchByCode(models.tables(ptnBQTradeSummary));
 }
 
 void TarnContrastAuditModelBuilder::matchProjectIndexInfo(const Models& models)
@@ -88,29 +116,60 @@ void TarnContrastAuditModelBuilder::matchProjectAttr(const Models& models)
 
 void TarnContrastAuditModelBuilder::matchFeeTables(const Models& models)
 {
-    const auto matchOnly = [&](const QStringList& tableNames, const QString& keyField) {
-        for (const QString& name : tableNames) {
-            const auto [approved, submitted] = models.tables(name);
-            Syncronizer::doMatchData_Normal(approved, submitted, keyField, nullptr, false);
-        }
-    };
-    const auto matchVATTable = [&](const QString& name) {
-        const auto [approved, submitted] = models.tables(name);
-        Syncronizer::doMatchData_InputVATSummary(approved, submitted, pfn_SS_ID, pfnID);
-    };
-    const auto matchOrAdd = [&](const QString& name, decltype(&Syncronizer::newTaxItem_SH) add) {
-        const auto [approved, submitted] = models.tables(name);
-        VelaRecordList unmatched;
-        Syncronizer::doMatchData_Normal(approved, submitted, pfnDescription, &unmatched, false);
-        for (const VelaRecord& row : unmatched)
-            add(approved, row);
-    };
-
-    matchOnly(kTradeFeeTables, pfnTradeSummaryID);
-    matchOnly(kUtilitiesTables, pfnDescription);
-    matchVATTable(ptnInputVATSummary);
+    matchHSEFees(models);
+    matchTradeLevyFees(models);
+    matchAdjustTradeLevyFees(models);
+    matchAdjustTradeHSEFees1(models);
+    matchUtilities(models);
+    matchInputVATSummary(models);
     TarnUtils::dealInputVATFactorData(models.submitted, models.approved, false);
-    matchOrAdd(ptnTaxItem, Syncronizer::newTaxItem_SH);
-    matchVATTable(ptnVATFeesDetail);
-    matchOrAdd(ptnEngineeringEquipment, Syncronizer::newEngiEquip_SH);
+    matchTaxItem(models);
+    matchVATFeesDetail(models);
+    matchEngineeringEquipment(models);
+}
+
+void TarnContrastAuditModelBuilder::matchHSEFees(const Models& models)
+{
+    pairByKey(models.tables(ptnHSEFees), pfnTradeSummaryID);
+}
+
+void TarnContrastAuditModelBuilder::matchTradeLevyFees(const Models& models)
+{
+    pairByKey(models.tables(ptnTradeLevyFees), pfnTradeSummaryID);
+}
+
+void TarnContrastAuditModelBuilder::matchAdjustTradeLevyFees(const Models& models)
+{
+    pairByKey(models.tables(ptnAdjustTradeLevyFees), pfnTradeSummaryID);
+}
+
+void TarnContrastAuditModelBuilder::matchAdjustTradeHSEFees1(const Models& models)
+{
+    pairByKey(models.tables(ptnAdjustTradeHSEFees1), pfnTradeSummaryID);
+}
+
+void TarnContrastAuditModelBuilder::matchUtilities(const Models& models)
+{
+    for (const QString& name : kUtilitiesTables)
+        pairByKey(models.tables(name), pfnDescription);
+}
+
+void TarnContrastAuditModelBuilder::matchInputVATSummary(const Models& models)
+{
+    matchVATTable(models.tables(ptnInputVATSummary));
+}
+
+void TarnContrastAuditModelBuilder::matchTaxItem(const Models& models)
+{
+    matchOrAdd(models.tables(ptnTaxItem), Syncronizer::newTaxItem_SH);
+}
+
+void TarnContrastAuditModelBuilder::matchVATFeesDetail(const Models& models)
+{
+    matchVATTable(models.tables(ptnVATFeesDetail));
+}
+
+void TarnContrastAuditModelBuilder::matchEngineeringEquipment(const Models& models)
+{
+    matchOrAdd(models.tables(ptnEngineeringEquipment), Syncronizer::newEngiEquip_SH);
 }
