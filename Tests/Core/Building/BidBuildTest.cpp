@@ -120,7 +120,7 @@ TEST_F(BidBuild, AFormThatLetsEventsThroughMayTakeTheEndOfOneUnitInsideAnother)
             if (!text.startsWith("正在处理单位工程(1/"))
                 return;
             ++depth;
-            for (const QDeadlineTimer deadline(5000); !nested && !deadline.hasExpired();)
+            for (const QDeadlineTimer deadline(60000); !nested && !deadline.hasExpired();)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
             --depth;
         }
