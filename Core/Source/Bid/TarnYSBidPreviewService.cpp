@@ -43,7 +43,7 @@ QString TarnYSBidCostService::regionalTemplateOrDefault(const QString& relativeP
     for (const QString& folder :
          {QuillInstallPathUtils::getTarnRegionVelaFilesPath(installPath, region),
           QuillInstallPathUtils::getTarnCorePath(installPath, region) + CVelaFilesFolderName + u'/'}) {
-        if (const QString path = folder + relativePath; fileExists(path))
+        if (QString path = folder + relativePath; fileExists(path))
             return path;
     }
     return QuillBidCostService::getBidCostAnalysisVelaFilePath();
