@@ -49,12 +49,12 @@ void TarnJSBidProjectReader::read(const QString& path, IQuillBidDataProvider** p
 
 void TarnJSBidProjectReader::generateAudit(const TarnBidReadRequest& request)
 {
-    const auto shown = m_steps.progress.begin(request.flags.showProgress);
+    const auto shown = beginReadProgress(request.flags.showProgress);
     IQuillBidDataProvider& provider = m_steps.readSource(request);
-    m_steps.progress.step(TarnReadSteps::PlainDataRead);
+    stepReadProgress(TarnReadSteps::PlainDataRead);
     TarnUtils::deleteLogFile(provider.getVelaFilesPath());
     m_steps.buildAudit(provider, getProductType());
-    m_steps.progress.step(TarnReadSteps::Done);
+    stepReadProgress(TarnReadSteps::Done);
 }
 
 void TarnJSBidProjectReader::openAudit(const TarnBidReadRequest& request)

@@ -21,6 +21,11 @@ protected:
     TarnProductType getProductType() const override { return TarnProductType::Settlement; }
 
 private:
+    /// Takes the host's form anew, and restarts it when `show` is set; the result hides it when it is destroyed.
+    [[nodiscard]] auto beginReadProgress(bool show) { return m_steps.progress.begin(show); }
+    /// Only while the form is shown.
+    void stepReadProgress(const TarnReadStep& step) const { m_steps.progress.step(step); }
+
     void generateAudit(const TarnBidReadRequest& request);
     void openAudit(const TarnBidReadRequest& request);
 };

@@ -172,14 +172,21 @@ void TarnEditorBidSync::renameEditorJobFiles() const
 bool TarnEditorBidSync::renameEditorJobFile(const VelaRecord& partner, int projectID, SwapMap& swaps) const
 {
     for (const QString& pattern : fileNamesOf(partner)) {
-        const QString name = pattern.arg(partner.id());
-        const QString aside = m_editorFolder + extractFileNameOnly(name) + QLatin1String("Temp") + extractFileExt(name);
-        if (renameFile(m_editorFolder + pattern.arg(projectID), aside)) {
-            swaps.insert(m_editorFolder + name, aside);
+        if (renameWithTempSwap(swaps, pattern, partner, projectID))
             return true;
-        }
     }
     return false;
+}
+
+bool TarnEditorBidSync::renameWithTempSwap(SwapMap& swaps, const QString& pattern, const VelaRecord& partner,
+                                           int projectID) const
+{
+    const QString name = pattern.arg(partner.id());
+    const QString aside = m_editorFolder + extractFileNameOnly(name) + QLatin1String("Temp") + extractFileExt(name);
+    if (!renameFile(m_editorFolder + pattern.arg(projectID), aside))
+        return false;
+    swaps.insert(m_editorFolder + name, aside);
+    return true;
 }
 
 /// The files that no unit has claimed: the others are still moved aside.

@@ -32,6 +32,9 @@ private:
 
     void renameEditorJobFiles() const;
     bool renameEditorJobFile(const VelaRecord& partner, int projectID, SwapMap& swaps) const;
+    /// Moves the file that `pattern` names for `projectID` aside, under a name made from the one that it is to get for
+    /// `partner`; false when there is no such file.
+    bool renameWithTempSwap(SwapMap& swaps, const QString& pattern, const VelaRecord& partner, int projectID) const;
     void removeOrphanJobFiles() const;
 
     VelaTable editorNodes() const { return businessTable(m_editor, ptnBidNode); }

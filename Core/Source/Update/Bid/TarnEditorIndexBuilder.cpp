@@ -41,18 +41,26 @@ TarnEditorIndexBuilder::TarnEditorIndexBuilder(QString editorFolder, const IQuil
 
 void TarnEditorIndexBuilder::initIndexBidNodeTbl(IQuillBidDataProvider& editor) const
 {
-    if (directoryExists(getEditorIndexPath()))
-        return;
     try {
-        const VelaModel index = editor.getIndexDataProvider()->getIndexModel();
+        const VelaModel index = createEditorIndexModel(editor);
+        if (!index)
+            return;
         copyTplModelToIndexModel(loadIndexTemplateModel(), index);
         copyBidNodes(index);
-        QuillVelaUtils::saveModelToFile(index, getEditorIndexPath() + c_sTempIndexModel);
+        QuillVelaUtils::saveModelToFile(index, getEditorIndexModelFile());
     } catch (...) {
         QuillDebugLogUtils::getInstance()->log(currentFailureText(), "TarnEditorIndexBuilder::initIndexBidNodeTbl");
         deleteTree(getEditorIndexPath());
         throw;
     }
+}
+
+// Nothing is saved here: the model is saved once it is complete, and a failure before that removes the folder.
+VelaModel TarnEditorIndexBuilder::createEditorIndexModel(IQuillBidDataProvider& editor) const
+{
+    if (directoryExists(getEditorIndexPath()))
+        return {};
+    return editor.getIndexDataProvider()->getIndexModel();
 }
 
 VelaModel TarnEditorIndexBuilder::loadIndexTemplateModel() const

@@ -15,11 +15,15 @@ public:
     void initIndexBidNodeTbl(IQuillBidDataProvider& editor) const;
 
 private:
+    /// The index model of `editor`, or an empty model when the editor folder has an index folder already.
+    VelaModel createEditorIndexModel(IQuillBidDataProvider& editor) const;
     VelaModel loadIndexTemplateModel() const;
     static void copyTplModelToIndexModel(const VelaModel& indexTemplate, const VelaModel& index);
     void copyBidNodes(const VelaModel& index) const;
 
-    QString getEditorIndexPath() const { return m_editorFolder + CIndexFolderName + u'/'; }
+    const QString& getEditorFolderPath() const { return m_editorFolder; }
+    QString getEditorIndexPath() const { return getEditorFolderPath() + CIndexFolderName + u'/'; }
+    QString getEditorIndexModelFile() const { return getEditorIndexPath() + c_sTempIndexModel; }
 
     const QString m_editorFolder;
     const IQuillContextService& m_context;
