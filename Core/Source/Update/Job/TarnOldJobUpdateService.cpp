@@ -28,20 +28,6 @@ bool hadLockedRate(const VelaRecord& normItem)
     return normItem.hasField(pfn_Rate) && valueIfPresent(normItem, kRateLocked).toBool();
 }
 
-bool isNonActualMeasureItem(const VelaRecord& item)
-{
-    return valueIfPresent(item, pfnEstiStyle).toInt() == EstiStyle::Norms &&
-           !valueIfPresent(item, pfnIsQuantifiableBill).toBool();
-}
-
-bool hadFixedRate(const VelaRecord& measureItem)
-{
-    if (!measureItem.hasField(pfnDynamicCalc))
-        return false;
-    return valueIfPresent(measureItem, pfn_Rate).isValid() ||
-           (!measureItem.asBoolean(pfnDynamicCalc) && isNonActualMeasureItem(measureItem));
-}
-
 } // namespace
 
 bool TarnOldJobUpdateService::updateJob(QuillUpdateKind kind, QMutex* mutex, QString&)
@@ -83,7 +69,9 @@ void TarnOldJobUpdateService::convert(QuillUpdateKind kind, QMutex* mutex)
     TarnOldModelUpdateIsRealDelHandler(m_oldProjModel, m_newProjModel).execute();
     if (m_node) {
         const QMutexLocker lock(mutex);
-        syncToBid();
+        syncResourceToBid();
+        syncCostIndexToBid();
+        QuillBidSyncUtils::syncCostIndex(m_newProjModel, m_node);
     }
     update.commit();
 }
@@ -122,12 +110,15 @@ VelaModel TarnOldJobUpdateService::updateEditorJobModel()
     return editor;
 }
 
-void TarnOldJobUpdateService::syncToBid() const
+void TarnOldJobUpdateService::syncResourceToBid() const
 {
     TarnBidSyncUtils::syncResourcesToBid(m_node, m_newProjModel);
+}
+
+void TarnOldJobUpdateService::syncCostIndexToBid() const
+{
     if (businessTable(m_newProjModel, ptnCostIndex).hasField(pfn_SS_Value))
         m_node.setAsString(pfn_SS_CostList, QuillBidSyncUtils::costListOf(m_newProjModel, pfn_SS_Value));
-    QuillBidSyncUtils::syncCostIndex(m_newProjModel, m_node);
 }
 
 void TarnOldJobUpdateService::addLockedRateWarning(QMutex* mutex) const
@@ -138,7 +129,19 @@ void TarnOldJobUpdateService::addLockedRateWarning(QMutex* mutex) const
 
 void TarnOldJobUpdateService::addDynamicCalcWarning(QMutex* mutex) const
 {
+    const auto hadFixedRate = [](const VelaRecord& measureItem) {
+        if (!measureItem.hasField(pfnDynamicCalc))
+            return false;
+        return valueIfPresent(measureItem, pfn_Rate).isValid() ||
+               (!measureItem.asBoolean(pfnDynamicCalc) && isNonActualMeasureItem(measureItem));
+    };
     warnOfChangedRates(c_sMsgMeasureNotActualOnUpgrade, ptnCSXMMeasureItem, hadFixedRate, mutex);
+}
+
+bool TarnOldJobUpdateService::isNonActualMeasureItem(const VelaRecord& measureItem)
+{
+    return valueIfPresent(measureItem, pfnEstiStyle).toInt() == EstiStyle::Norms &&
+           !valueIfPresent(measureItem, pfnIsQuantifiableBill).toBool();
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a message and the table that it names

@@ -19,11 +19,16 @@ private:
     void runUpdatePipeline(QuillUpdateKind kind);
     void moveEditorFolder();
     VelaModel updateEditorJobModel();
-    void syncToBid() const;
+    // Both run under the bid upgrade's mutex, which guards the bid model.
+    void syncResourceToBid() const;
+    /// The submitted values of the unit's cost indexes, into its node's `_SS_CostList`.
+    void syncCostIndexToBid() const;
 
     // Each warning stands once in the list, which the units of a bid share; `mutex` is taken to append to it.
     void addLockedRateWarning(QMutex* mutex) const;
     void addDynamicCalcWarning(QMutex* mutex) const;
+    /// A measure item priced from its norms that is not a quantified bill.
+    static bool isNonActualMeasureItem(const VelaRecord& measureItem);
     /// Adds `text` when the conversion has changed the rate of a row whose old self `isAffected`.
     void warnOfChangedRates(const QString& text, const QString& tableName, bool (*isAffected)(const VelaRecord&),
                             QMutex* mutex) const;

@@ -58,6 +58,15 @@ protected:
         return lines;
     }
 
+    /// "ID=submitted value" for each cost index of the unit, as its node keeps them.
+    static QString submittedCostList(const VelaModel& unit)
+    {
+        QStringList entries;
+        for (const VelaRecord& index : businessTable(unit, ptnCostIndex).records())
+            entries << QString("%1=%2").arg(index.id()).arg(index.asString(pfn_SS_Value));
+        return entries.join(';');
+    }
+
     QStringList editorUnitFiles() const
     {
         return filesBelow(provider().getVelaFilesPath() + kEditorModels).filter("_");
@@ -75,8 +84,10 @@ TEST_F(Generation4, ABidKeepsItsTotalsAndItsMarksWithAndWithoutAnEditorFolder)
         EXPECT_EQ(
             totalsOf(businessTable(stored(CBidFile), ptnSummary).locate(pfnSummaryItemType, SummaryItemType::Total)),
             whole);
-        for (const int id : {2, 3, 4, 5, 8, 9, 12})
+        for (const int id : {2, 3, 4, 5, 8, 9, 12}) {
             EXPECT_EQ(totalsOf(unit(id)), totalsOf(node(id))) << id;
+            EXPECT_EQ(node(id).asString(pfn_SS_CostList), submittedCostList(unit(id))) << id;
+        }
         EXPECT_EQ(totalsOf(node(2)), Totals(6528400, 9240000));
 
         const auto auditedOut = [&](const VelaTable& table) { return table.findAll(pfnIsRealDel, true).count(); };
