@@ -83,6 +83,13 @@ bool TarnNewUpdateJobThreadManager::execute()
         connect(this, &TarnNewUpdateJobThreadManager::threadExecEnd, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    finishExecute();
+    const QMutexLocker lock(&m_mutex);
+    return m_changed;
+}
+
+void TarnNewUpdateJobThreadManager::finishExecute() const
+{
     if (m_progressForm)
         m_progressForm->endProgress();
     if (!m_errorText.isEmpty())
@@ -90,8 +97,6 @@ bool TarnNewUpdateJobThreadManager::execute()
     // An application that is told to quit ends every event loop.
     if (m_finished < total())
         throw QuillException(QStringLiteral("升级被中断"));
-    const QMutexLocker lock(&m_mutex);
-    return m_changed;
 }
 
 void TarnNewUpdateJobThreadManager::scheduleThreads()

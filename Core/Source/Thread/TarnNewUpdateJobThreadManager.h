@@ -74,6 +74,8 @@ private:
 
     void createThreads(NodeType type, Progress progress);
     void scheduleThreads();
+    /// Ends the form, and throws when a thread failed or the wait was broken off before all had ended.
+    void finishExecute() const;
     int total() const { return static_cast<int>(m_threads.size()); }
     int running() const { return m_started - m_finished; }
 

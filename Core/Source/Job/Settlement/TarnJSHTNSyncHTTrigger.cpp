@@ -37,6 +37,8 @@ void TarnJSHTNSyncHTTrigger::afterDeleteRecord(VelaRecord& record)
 
 void TarnJSHTNSyncHTTrigger::carry(const VelaRecord& row, double amount) const
 {
+    // setContractAmount, which the unit-to-bid sync shares, goes on to roll the amounts up the tree
+    // (rollUpContractAmount) and into the bid's summary (refreshSummaryContractAmount).
     if (JorvContractUtils::isContractTotalRow(row) && row.model().doCommandMode() == VelaCommandMode::None)
         m_job->editBid([&](const VelaRecord& node) { JorvContractUtils::setContractAmount(node, amount); });
 }

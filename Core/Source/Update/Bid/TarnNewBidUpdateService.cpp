@@ -16,7 +16,7 @@ namespace {
 constexpr int kRootNodeID = 0;
 }
 
-VelaRecord getRootBidNode(const VelaModel& bid)
+VelaRecord rootBidNodeOf(const VelaModel& bid)
 {
     return businessTable(bid, ptnBidNode).findByID(kRootNodeID);
 }
@@ -61,8 +61,13 @@ bool TarnNewBidUpdateService::updateModels()
         QuillBidResUtils::orderByUnit(m_newProjModel);
 
     if (changed)
-        fireAfterUpdatePlugins(m_provider, getRootBidNode(m_newProjModel), m_newProjModel, m_oldProjModel, {});
+        fireAfterUpdatePlugins(m_provider, getRootBidNode(), m_newProjModel, m_oldProjModel, {});
     return changed;
+}
+
+VelaRecord TarnNewBidUpdateService::getRootBidNode() const
+{
+    return rootBidNodeOf(m_newProjModel);
 }
 
 void TarnNewBidUpdateService::saveBid() const

@@ -57,6 +57,8 @@ protected:
     /// Runs a unit's service, and returns the unit as it stands in its file then.
     VelaModel runJobService(TarnJobUpdateService& service, QuillUpdateKind kind, QMutex* mutex, bool& changed) const;
     void saveBid() const;
+    /// That of the new bid model.
+    VelaRecord getRootBidNode() const;
 
     IQuillBidDataProvider* const m_provider;
     IQuillBidDataProvider* const m_oldFileSet;
@@ -72,4 +74,4 @@ private:
 };
 
 /// Empty for a model without one.
-VelaRecord getRootBidNode(const VelaModel& bid);
+VelaRecord rootBidNodeOf(const VelaModel& bid);

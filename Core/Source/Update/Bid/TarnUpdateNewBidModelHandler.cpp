@@ -50,7 +50,7 @@ bool TarnUpdateNewBidModelHandler::updateModel()
 void TarnUpdateNewBidModelHandler::afterUpdate()
 {
     QuillVelaUtils::saveModelToFile(m_newModel, m_bid.provider()->getBidFile());
-    m_bid.fireAfterModelUpdatePlugins(m_bid.provider(), getRootBidNode(m_newModel), m_newModel, m_oldModel, {});
+    m_bid.fireAfterModelUpdatePlugins(m_bid.provider(), getRootBidNode(), m_newModel, m_oldModel, {});
     repairAuditContractData();
     repairSummaryBidNodeLinks();
     copyOrgHTNBidNodes();
@@ -61,6 +61,11 @@ void TarnUpdateNewBidModelHandler::finish()
     if (m_result)
         m_bid.storeBidHash();
     TarnUpdateModelHandler::finish();
+}
+
+VelaRecord TarnUpdateNewBidModelHandler::getRootBidNode() const
+{
+    return rootBidNodeOf(m_newModel);
 }
 
 void TarnUpdateNewBidModelHandler::repairAuditContractData() const

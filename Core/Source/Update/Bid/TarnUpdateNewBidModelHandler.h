@@ -18,6 +18,7 @@ public:
     void finish() override;
 
 private:
+    VelaRecord getRootBidNode() const;
     void repairAuditContractData() const;
     void repairSummaryBidNodeLinks() const;
     void copyOrgHTNBidNodes() const;

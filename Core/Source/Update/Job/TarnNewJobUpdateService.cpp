@@ -23,7 +23,7 @@ void TarnUpdateNewJobModelHandler::prepare()
 
 bool TarnUpdateNewJobModelHandler::isUpToDate()
 {
-    return !m_unit.checkNeedUpdate(m_oldModel, m_mutex);
+    return !checkNeedUpdate();
 }
 
 void TarnUpdateNewJobModelHandler::beforeUpdate()

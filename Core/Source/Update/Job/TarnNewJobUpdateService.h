@@ -27,6 +27,8 @@ public:
     void afterUpdate() override;
 
 private:
+    /// The rule is the service's, which the generation-4 service shares; it stores the new hash when it says yes.
+    bool checkNeedUpdate() const { return m_unit.checkNeedUpdate(m_oldModel, m_mutex); }
     void updateEditorJobModel();
 
     QMutex* const m_mutex;
