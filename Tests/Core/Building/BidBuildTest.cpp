@@ -109,8 +109,9 @@ TEST_F(BidBuild, TheFormIsOnlyEverUsedOnItsOwnThread)
 
 TEST_F(BidBuild, AFormThatLetsEventsThroughMayTakeTheEndOfOneUnitInsideAnother)
 {
-    // A host's bar may run the event loop while it redraws. This one waits in it, at the first unit, until the end of
-    // the next unit has been handled inside.
+    // A host's bar may run the event loop while it redraws. This one, at the first unit, delivers what the other units
+    // post until the end of the next one has been handled inside it. It sends the posted events itself: an event loop
+    // run from inside a queued call does not always reach the events posted after that call began.
     struct : TestProgressForm
     {
         void setStepProgress(const QString& text, int percentage) override
@@ -120,15 +121,15 @@ TEST_F(BidBuild, AFormThatLetsEventsThroughMayTakeTheEndOfOneUnitInsideAnother)
             if (!text.startsWith("正在处理单位工程(1/"))
                 return;
             ++depth;
-            for (const QDeadlineTimer deadline(60000); !nested && !deadline.hasExpired();)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            for (const QDeadlineTimer deadline(60000); !nested && !deadline.hasExpired(); QThread::msleep(5))
+                QCoreApplication::sendPostedEvents();
             --depth;
         }
         int depth = 0;
         bool nested = false;
     } form;
     generate(sample("submitted"), &form);
-    EXPECT_TRUE(form.nested);
+    EXPECT_TRUE(form.nested) << form.calls.join("|").toStdString();
     for (int finished = 1; finished <= 5; ++finished)
         EXPECT_EQ(form.calls.filter(QString("正在处理单位工程(%1/5)").arg(finished)).size(), 1) << finished;
 }
