@@ -160,6 +160,11 @@ void appendToFile(const QString& path, const QByteArray& content)
 
 void writeFileDurably(const QString& path, const QByteArray& content)
 {
+    // Renaming over a device, a pipe or a folder would put a file in its place; a link to a file is written through.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(nativePath(path), error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        throw failure(path, "cannot write", QStringLiteral("it is not a regular file"));
     QSaveFile file(normalizedPath(path));
     // commit() flushes and syncs too, but overlooks a failure of either.
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush())

@@ -4,6 +4,10 @@
 #include "NimbZipFile.h"
 #include "TestSupport.h"
 
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
 using testing::HasSubstr;
 
 TEST(Numbers, ReadBackFromTheirText)
@@ -92,4 +96,26 @@ TEST(ZipFile, RefusesHostileEntriesBeforeWritingAnything)
         EXPECT_THAT(failureOf([&] { NimbZipFile::extract(package, folder + "inner"); }), HasSubstr(hostile.cause));
         EXPECT_TRUE(findFilesRecursively(folder).isEmpty());
     }
+}
+
+TEST(Files, AnOutputThatIsNoRegularFileIsRefusedButALinkToAFileIsWrittenThrough)
+{
+    const QString folder = makeWorkingFolder();
+    writeFile(folder + "old", "old");
+    forceDirectories(folder + "folder");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "pipe").constData(), 0600), 0);
+    for (const char* target : {"old", "folder", "pipe"})
+        QFile::link(folder + target, folder + "to-" + target);
+
+    for (const char* output : {"pipe", "to-pipe", "folder", "to-folder"}) {
+        EXPECT_THAT(failureOf([&] { writeFileDurably(folder + output, "new"); }), HasSubstr("not a regular file"))
+            << output;
+    }
+    EXPECT_FALSE(QFileInfo(folder + "pipe").isFile());
+    EXPECT_TRUE(QFileInfo(folder + "to-pipe").isSymLink());
+    EXPECT_TRUE(directoryExists(folder + "folder"));
+
+    writeFileDurably(folder + "to-old", "new");
+    EXPECT_TRUE(QFileInfo(folder + "to-old").isSymLink());
+    EXPECT_EQ(readFile(folder + "old"), "new");
 }
