@@ -129,6 +129,8 @@ private:
             throw failure(m_path, QStringLiteral("the package has too many entries"));
         QSet<QString> seen;
         zip_uint64_t total = 0;
+        QString plain;
+        bool anyEncrypted = false;
         for (zip_uint64_t index = 0; index < static_cast<zip_uint64_t>(count); ++index) {
             zip_stat_t stat;
             if (zip_stat_index(m_archive.get(), index, ZIP_FL_ENC_RAW, &stat) != 0)
@@ -146,9 +148,17 @@ private:
             seen.insert(name.toCaseFolded());
             if (stat.size > kMaxEntrySize || (total += stat.size) > kMaxTotalSize)
                 throw refusal(name, "unpacks to more than a project can hold");
-            if (!isFolder)
-                m_entries.append({name, index, static_cast<int>(stat.size)});
+            if (isFolder)
+                continue;
+            m_entries.append({name, index, static_cast<int>(stat.size)});
+            if (stat.encryption_method != ZIP_EM_NONE)
+                anyEncrypted = true;
+            else if (plain.isNull())
+                plain = name;
         }
+        // An entry without the password could have been put in by anyone, and a save would encrypt it.
+        if (anyEncrypted && !plain.isNull())
+            throw refusal(plain, "is not encrypted, unlike the rest of the package");
     }
 
     QString m_path;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <zip.h>
 
 using testing::HasSubstr;
 
@@ -74,6 +75,28 @@ TEST(ZipFile, OpensOnlyWithItsPassword)
     EXPECT_THROW(NimbZipFile::extract(package, folder, "wrong"), NimbException);
     NimbZipFile::extract(package, folder, "口令");
     EXPECT_EQ(readFile(folder + "模型/土建.VELA"), "the figures");
+}
+
+TEST(ZipFile, WithAPasswordEveryEntryMustBeEncrypted)
+{
+    const QString package = packageOf({"Overview.ini", "VelaFiles/Quill_1.VELA"}, "口令");
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(package).constData(), 0, &error);
+    ASSERT_NE(archive, nullptr);
+    static const char kForged[] = "forged figures";
+    zip_source_t* forged = zip_source_buffer(archive, kForged, sizeof kForged - 1, 0);
+    ASSERT_EQ(zip_file_replace(archive, 1, forged, 0), 0);
+    ASSERT_EQ(zip_file_set_encryption(archive, 1, ZIP_EM_NONE, nullptr), 0);
+    ASSERT_EQ(zip_close(archive), 0) << zip_strerror(archive);
+
+    for (const QString& password : {QString("口令"), QString()}) {
+        const QString folder = makeWorkingFolder();
+        EXPECT_THAT(failureOf([&] { NimbZipFile::extract(package, folder, password); }),
+                    HasSubstr("\"VelaFiles/Quill_1.VELA\" is not encrypted"));
+        EXPECT_TRUE(findFilesRecursively(folder).isEmpty());
+        EXPECT_THAT(failureOf([&] { NimbZipFile::readItem(package, "VelaFiles/Quill_1.VELA", password); }),
+                    HasSubstr("not encrypted"));
+    }
 }
 
 TEST(ZipFile, RefusesHostileEntriesBeforeWritingAnything)
