@@ -151,6 +151,31 @@ void writeFile(const QString& path, const QByteArray& content)
     file.setAutoRemove(false);
 }
 
+NimbFileWriter::NimbFileWriter(const QString& path) : m_path(normalizedPath(path))
+{
+    forceDirectories(extractFilePath(m_path));
+    m_file = std::make_unique<QTemporaryFile>(QFileInfo(m_path).absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    if (!m_file->open())
+        throw failure(path, "cannot write", m_file->errorString());
+}
+
+NimbFileWriter::~NimbFileWriter() = default;
+
+void NimbFileWriter::write(const char* data, qint64 size)
+{
+    if (m_file->write(data, size) != size)
+        throw failure(m_path, "cannot write", m_file->errorString());
+}
+
+void NimbFileWriter::commit()
+{
+    if (!m_file->flush())
+        throw failure(m_path, "cannot write", m_file->errorString());
+    m_file->setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    replaceFile(m_file->fileName(), m_path);
+    m_file->setAutoRemove(false);
+}
+
 void appendToFile(const QString& path, const QByteArray& content)
 {
     QFile file(normalizedPath(path));
@@ -179,7 +204,18 @@ bool copyFile(const QString& source, const QString& target, bool overwrite)
 {
     if (!fileExists(source) || (!overwrite && fileExists(target)))
         return false;
-    writeFile(target, readFile(source));
+    QFile file(normalizedPath(source));
+    if (!file.open(QIODevice::ReadOnly))
+        throw failure(source, "cannot read", file.errorString());
+    NimbFileWriter copy(target);
+    constexpr qint64 kChunkSize = 1 << 16;
+    const std::unique_ptr<char[]> chunk(new char[kChunkSize]);
+    qint64 count = 0;
+    while ((count = file.read(chunk.get(), kChunkSize)) > 0)
+        copy.write(chunk.get(), count);
+    if (count < 0)
+        throw failure(source, "cannot read", file.errorString());
+    copy.commit();
     return true;
 }
 

@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <memory>
+
+class QTemporaryFile;
+
 // Paths and files. A backslash in a path is a separator, never part of a name, and results are written with '/'.
 // Whatever fails to read, write or remove throws a NimbException that names the file and the cause.
 
@@ -38,13 +42,31 @@ QByteArray readFile(const QString& path);
 /// It does not wait for the disk, which suits the working folder.
 void writeFile(const QString& path, const QByteArray& content);
 
+/// Writes a file piece by piece beside its place, creating the missing folders, and puts it there on commit(). One that
+/// goes unfinished leaves nothing behind. As writeFile(), it does not wait for the disk.
+class NimbFileWriter
+{
+public:
+    explicit NimbFileWriter(const QString& path);
+    ~NimbFileWriter();
+    Q_DISABLE_COPY_MOVE(NimbFileWriter)
+
+    void write(const char* data, qint64 size);
+    void commit();
+
+private:
+    QString m_path;
+    std::unique_ptr<QTemporaryFile> m_file;
+};
+
 /// Creates the file when it is missing; its folder must exist.
 void appendToFile(const QString& path, const QByteArray& content);
 
 /// As writeFile() for a file that the user keeps: synced before it takes the name, and its folder must exist.
 void writeFileDurably(const QString& path, const QByteArray& content);
 
-/// False, with nothing done, when the source is missing, or when the target exists and `overwrite` is off.
+/// False, with nothing done, when the source is missing, or when the target exists and `overwrite` is off. The copy
+/// goes piece by piece, so that a large file is never held whole.
 bool copyFile(const QString& source, const QString& target, bool overwrite);
 
 /// False, with nothing done, when the source is missing. An existing target is replaced.

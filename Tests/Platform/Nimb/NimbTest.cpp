@@ -142,3 +142,77 @@ TEST(Files, AnOutputThatIsNoRegularFileIsRefusedButALinkToAFileIsWrittenThrough)
     EXPECT_TRUE(QFileInfo(folder + "to-old").isSymLink());
     EXPECT_EQ(readFile(folder + "old"), "new");
 }
+
+namespace {
+
+class LoweredLimits
+{
+public:
+    explicit LoweredLimits(const NimbZipFile::Limits& limits) { NimbZipFile::setLimits(limits); }
+    ~LoweredLimits() { NimbZipFile::setLimits(m_saved); }
+    Q_DISABLE_COPY_MOVE(LoweredLimits)
+
+private:
+    const NimbZipFile::Limits m_saved = NimbZipFile::limits();
+};
+
+} // namespace
+
+TEST(ZipFile, UnpacksLargeEntriesThroughTheDisk)
+{
+    QByteArray content;
+    for (int i = 0; content.size() < 300'000; ++i)
+        content += QByteArray::number(i * 7919 % 100'003);
+    const QString folder = makeWorkingFolder();
+    writeFile(folder + "model", content);
+    NimbZipFile zip;
+    zip.addFile("VelaFiles/Quill_1.VELA", folder + "model");
+    zip.saveToFile(folder + "package", "口令");
+    NimbZipFile::extract(folder + "package", folder + "out", "口令");
+    EXPECT_EQ(readFile(folder + "out/VelaFiles/Quill_1.VELA"), content);
+    EXPECT_EQ(findFilesRecursively(folder + "out").size(), 1);
+}
+
+TEST(ZipFile, WhatExceedsTheLimitsIsNeitherUnpackedNorPacked)
+{
+    const QString folder = makeWorkingFolder();
+    writeFile(folder + "content", QByteArray(600, 'x'));
+    NimbZipFile zip;
+    for (const char* name : {"a", "b", "c"})
+        zip.addFile(name, folder + "content");
+    zip.saveToFile(folder + "package");
+
+    const NimbZipFile::Limits usual;
+    const struct
+    {
+        NimbZipFile::Limits limits;
+        const char* cause;
+    } cases[] = {
+        {{usual.packageSize, 500, usual.totalSize, usual.entries}, "more than a project can hold"},
+        {{usual.packageSize, 1000, 1500, usual.entries}, "more than a project can hold"},
+        {{usual.packageSize, usual.entrySize, usual.totalSize, 2}, "too many"},
+        {{100, usual.entrySize, usual.totalSize, usual.entries}, "larger than a project can be"},
+    };
+    for (const auto& bounded : cases) {
+        const LoweredLimits lowered(bounded.limits);
+        const QString target = makeWorkingFolder();
+        EXPECT_THAT(failureOf([&] { NimbZipFile::extract(folder + "package", target); }), HasSubstr(bounded.cause));
+        EXPECT_THAT(failureOf([&] { NimbZipFile::readItem(folder + "package", "a"); }), HasSubstr(bounded.cause));
+        EXPECT_THAT(failureOf([&] { zip.saveToFile(target + "package"); }), HasSubstr("to pack"));
+        EXPECT_TRUE(findFilesRecursively(target).isEmpty()) << bounded.cause;
+    }
+}
+
+TEST(ZipFile, PacksNoNameThatUnpackingWouldRefuse)
+{
+    const QString folder = makeWorkingFolder();
+    writeFile(folder + "content", "x");
+    for (const QStringList& names : {QStringList{"a", "A"}, QStringList{"../a"}}) {
+        NimbZipFile zip;
+        for (const QString& name : names)
+            zip.addFile(name, folder + "content");
+        EXPECT_THAT(failureOf([&] { zip.saveToFile(folder + "package"); }), HasSubstr("cannot pack"))
+            << names.join(",").toStdString();
+        EXPECT_FALSE(fileExists(folder + "package"));
+    }
+}
