@@ -52,6 +52,21 @@ TEST(IniFile, KeepsOrderAndAwkwardValuesAndWritesWhenTheLockEnds)
     EXPECT_EQ(NimbIniFile(path).readSectionValues("unit"), entries);
 }
 
+TEST(IniFile, FindsSectionsAndKeysWithoutRegardToCaseAfterAnErase)
+{
+    NimbIniFile ini;
+    for (const char* section : {"Bid", "Unit1", "Unit2"})
+        ini.writeString(section, "Name", section);
+    ini.eraseSection("BID");
+    ini.writeString("unit2", "NAME", "二");
+    ini.writeString("Bid", "Name", "new");
+    EXPECT_EQ(ini.readSections(), (QStringList{"Unit1", "Unit2", "Bid"}));
+    EXPECT_EQ(ini.readString("UNIT1", "name"), "Unit1");
+    EXPECT_EQ(ini.readSectionValues("Unit2"), (QList<NimbIniFile::Entry>{{"Name", "二"}}));
+    EXPECT_EQ(ini.readString("bid", "Name"), "new");
+    EXPECT_EQ(ini.readString("Unit3", "Name", "none"), "none");
+}
+
 namespace {
 
 QString packageOf(const QStringList& names, const QString& password = {})
