@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "Console.h"
+#include "NimbFileUtils.h"
 #include "NimbLocale.h"
 #include "QuillException.h"
 
@@ -18,6 +19,8 @@ namespace {
 /// Says which of the user's files a failure is about. The working folders mean nothing to the user, and are left out.
 QString failureLine(QString text, const Arguments& arguments)
 {
+    if (text.startsWith(QLatin1String("TMPDIR ")))
+        return text;
     text.remove(QRegularExpression(QRegularExpression::escape(QDir::tempPath()) + R"(/tarn-\w{6}/\d+/)"));
     for (const QString& file : arguments.files + QStringList{arguments.output, arguments.optionsFile}) {
         if (!file.isEmpty() && text.startsWith(file + u':'))
@@ -58,6 +61,8 @@ void growHeapsInLargeSteps()
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts: a thread of its own then takes the signals that end the process.
+    removeWorkingFoldersOnSignals();
     // A closed pipe or a file-size limit is then a failure to write, and the working folders still go at the end.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);

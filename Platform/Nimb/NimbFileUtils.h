@@ -76,6 +76,11 @@ bool renameFile(const QString& source, const QString& target);
 void deleteFile(const QString& path);
 void deleteTree(const QString& path);
 
-/// A new empty folder, with a trailing separator. All lie under one folder (mode 0700) that goes when the process
-/// ends. Safe from any thread.
+/// A new empty folder, with a trailing separator. All lie under one folder (mode 0700) in TMPDIR that goes when the
+/// process ends; the first call removes those that processes which no longer run have left there. A TMPDIR that is
+/// not a folder is a failure that names it. Safe from any thread.
 QString makeWorkingFolder();
+
+/// Makes SIGTERM, SIGINT and SIGHUP remove the working folders and end the process with 128 + the signal. To be called
+/// before any thread starts, since the signals are then taken by a thread of their own.
+void removeWorkingFoldersOnSignals();
