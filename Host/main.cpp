@@ -21,7 +21,17 @@ QString failureLine(QString text, const Arguments& arguments)
 {
     if (text.startsWith(QLatin1String("TMPDIR ")))
         return text;
-    text.remove(QRegularExpression(QRegularExpression::escape(QDir::tempPath()) + R"(/tarn-\w{6}/\d+/)"));
+    const QRegularExpression workingFolder(QRegularExpression::escape(QDir::tempPath()) + R"(/tarn-\w{6}/\d+/)");
+    // A full disk or a size limit met in the working folder is a failure to write the output, for the system's reason.
+    static const QRegularExpression failedWrite(
+        R"(: cannot (?:write|create the folder|create the working folder): ([^\n]*)$)");
+    if (const QRegularExpressionMatch write = failedWrite.match(text);
+        write.hasMatch() && text.left(write.capturedStart()).contains(QDir::tempPath() + u'/')) {
+        const QString cause = write.captured(1);
+        return arguments.output.isEmpty() ? QStringLiteral("the working folder: cannot write: ") + cause
+                                          : arguments.output + QStringLiteral(": cannot write: ") + cause;
+    }
+    text.remove(workingFolder);
     for (const QString& file : arguments.files + QStringList{arguments.output, arguments.optionsFile}) {
         if (!file.isEmpty() && text.startsWith(file + u':'))
             return text;

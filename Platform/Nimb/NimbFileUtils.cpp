@@ -36,6 +36,25 @@ std::filesystem::path nativePath(const QString& path)
     return QFile::encodeName(normalizedPath(path)).toStdString();
 }
 
+NimbWriteFailure writeFailure(const QString& path, int error = errno)
+{
+    return NimbWriteFailure(path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+/// Qt's own writes lose the system's reason for a failure, so the bytes go straight to the descriptor.
+void writeAll(const QFileDevice& file, const QString& path, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t count = ::write(file.handle(), data, static_cast<size_t>(size));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            throw writeFailure(path, count < 0 ? errno : EIO);
+        data += count;
+        size -= count;
+    }
+}
+
 void throwOnError(const std::error_code& error, const QString& path, const char* action)
 {
     if (error)
@@ -47,7 +66,8 @@ void replaceFile(const QString& source, const QString& target)
 {
     std::error_code error;
     std::filesystem::rename(nativePath(source), nativePath(target), error);
-    throwOnError(error, target, "cannot write");
+    if (error)
+        throw writeFailure(target, error.value());
 }
 
 QString withSlashes(QString path)
@@ -182,8 +202,9 @@ void writeFile(const QString& path, const QByteArray& content)
     const QString target = normalizedPath(path);
     forceDirectories(extractFilePath(target));
     QTemporaryFile file(QFileInfo(target).absoluteFilePath() + QStringLiteral(".XXXXXX"));
-    if (!file.open() || file.write(content) != content.size() || !file.flush())
-        throw failure(path, "cannot write", file.errorString());
+    if (!file.open())
+        throw NimbWriteFailure(path, file.errorString());
+    writeAll(file, path, content.constData(), content.size());
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     replaceFile(file.fileName(), target);
     file.setAutoRemove(false);
@@ -195,7 +216,7 @@ NimbFileWriter::NimbFileWriter(const QString& path) : m_path(normalizedPath(path
     forceDirectories(extractFilePath(m_path));
     m_file = std::make_unique<QTemporaryFile>(QFileInfo(m_path).absoluteFilePath() + QStringLiteral(".XXXXXX"));
     if (!m_file->open())
-        throw failure(path, "cannot write", m_file->errorString());
+        throw NimbWriteFailure(path, m_file->errorString());
 }
 
 NimbFileWriter::~NimbFileWriter() = default;
@@ -203,15 +224,12 @@ NimbFileWriter::~NimbFileWriter() = default;
 void NimbFileWriter::write(const char* data, qint64 size)
 {
     const DiskChange change;
-    if (m_file->write(data, size) != size)
-        throw failure(m_path, "cannot write", m_file->errorString());
+    writeAll(*m_file, m_path, data, size);
 }
 
 void NimbFileWriter::commit()
 {
     const DiskChange change;
-    if (!m_file->flush())
-        throw failure(m_path, "cannot write", m_file->errorString());
     m_file->setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     replaceFile(m_file->fileName(), m_path);
     m_file->setAutoRemove(false);
@@ -221,8 +239,9 @@ void appendToFile(const QString& path, const QByteArray& content)
 {
     const DiskChange change;
     QFile file(normalizedPath(path));
-    if (!file.open(QIODevice::Append) || file.write(content) != content.size() || !file.flush())
-        throw failure(path, "cannot write", file.errorString());
+    if (!file.open(QIODevice::Append))
+        throw NimbWriteFailure(path, file.errorString());
+    writeAll(file, path, content.constData(), content.size());
 }
 
 void writeFileDurably(const QString& path, const QByteArray& content)
@@ -232,15 +251,16 @@ void writeFileDurably(const QString& path, const QByteArray& content)
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(nativePath(path), error);
     if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        throw failure(path, "cannot write", QStringLiteral("it is not a regular file"));
+        throw NimbWriteFailure(path, QStringLiteral("it is not a regular file"));
     QSaveFile file(normalizedPath(path));
-    // commit() flushes and syncs too, but overlooks a failure of either.
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush())
-        throw failure(path, "cannot write", file.errorString());
+    if (!file.open(QIODevice::WriteOnly))
+        throw NimbWriteFailure(path, file.errorString());
+    writeAll(file, path, content.constData(), content.size());
+    // commit() syncs too, but overlooks a failure.
     if (::fsync(file.handle()) != 0)
-        throwOnError(std::error_code(errno, std::generic_category()), path, "cannot write");
+        throw writeFailure(path);
     if (!file.commit())
-        throw failure(path, "cannot write", file.errorString());
+        throw NimbWriteFailure(path, file.errorString());
 }
 
 bool copyFile(const QString& source, const QString& target, bool overwrite)

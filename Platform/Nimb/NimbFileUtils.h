@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NimbException.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -9,6 +11,22 @@ class QTemporaryFile;
 
 // Paths and files. A backslash in a path is a separator, never part of a name, and results are written with '/'.
 // Whatever fails to read, write or remove throws a NimbException that names the file and the cause.
+
+/// A file could not be written, for the system's reason `cause()`.
+class NimbWriteFailure : public NimbException
+{
+public:
+    NimbWriteFailure(const QString& path, const QString& cause)
+        : NimbException(path + QStringLiteral(": cannot write: ") + cause), m_path(path), m_cause(cause)
+    {}
+
+    const QString& path() const { return m_path; }
+    const QString& cause() const { return m_cause; }
+
+private:
+    QString m_path;
+    QString m_cause;
+};
 
 /// The path with '/' for every separator and "." and ".." resolved; a trailing separator stays.
 /// Hand this, not the raw path, to any Qt file class.

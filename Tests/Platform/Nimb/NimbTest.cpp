@@ -6,6 +6,9 @@
 
 #include <QFileInfo>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -36,6 +39,41 @@ TEST(Files, AMissingSourceIsSkippedButAFailedWriteThrows)
     EXPECT_EQ(readFile(folder + "b"), "b");
     EXPECT_THROW(copyFile(folder + "a", folder + "b/c", true), NimbException);
     EXPECT_THROW(renameFile(folder + "a", folder + "nowhere/c"), NimbException);
+}
+
+TEST(Files, AWriteBeyondTheFileSizeLimitSaysWhy)
+{
+    const QString folder = makeWorkingFolder();
+    const QByteArray content(1 << 16, 'x');
+    const struct
+    {
+        const char* name;
+        std::function<void(const QString&)> write;
+    } writers[] = {
+        {"writeFile", [&](const QString& path) { writeFile(path, content); }},
+        {"writeFileDurably", [&](const QString& path) { writeFileDurably(path, content); }},
+        {"NimbFileWriter",
+         [&](const QString& path) {
+             NimbFileWriter file(path);
+             file.write(content.constData(), content.size());
+             file.commit();
+         }},
+    };
+    rlimit saved = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = saved;
+    lowered.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    for (const auto& writer : writers) {
+        const QString path = folder + writer.name;
+        EXPECT_THAT(failureOf([&] { writer.write(path); }),
+                    HasSubstr((path + ": cannot write: File too large").toStdString()));
+        EXPECT_FALSE(fileExists(path));
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
+    EXPECT_EQ(findFilesRecursively(folder), QStringList());
 }
 
 TEST(IniFile, KeepsOrderAndAwkwardValuesAndWritesWhenTheLockEnds)
