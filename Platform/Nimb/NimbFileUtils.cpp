@@ -396,9 +396,14 @@ private:
         if (!folder->isValid())
             throw failure(base, "cannot create the working folder", folder->errorString());
         const QByteArray ownerFile = QFile::encodeName(folder->filePath(QString::fromLatin1(kOwnerFile)));
-        m_owner = ::open(ownerFile.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (m_owner < 0 || ::flock(m_owner, LOCK_EX | LOCK_NB) != 0)
-            throw failure(folder->path(), "cannot create the working folder", std::strerror(errno));
+        const int owner = ::open(ownerFile.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (owner < 0 || ::flock(owner, LOCK_EX | LOCK_NB) != 0) {
+            const QString cause = QString::fromLocal8Bit(std::strerror(errno));
+            if (owner >= 0)
+                ::close(owner);
+            throw failure(folder->path(), "cannot create the working folder", cause);
+        }
+        m_owner = owner; // held open, and so locked, until the process ends
         m_folder = std::move(folder);
         std::atexit([] { instance().remove(); });
     }
