@@ -395,9 +395,13 @@ private:
         auto folder = std::make_unique<QTemporaryDir>(base + QStringLiteral("/tarn-XXXXXX"));
         if (!folder->isValid())
             throw failure(base, "cannot create the working folder", folder->errorString());
+        // The owner file takes its name only once it is locked, or another process starting now could take the folder
+        // for abandoned.
         const QByteArray ownerFile = QFile::encodeName(folder->filePath(QString::fromLatin1(kOwnerFile)));
-        const int owner = ::open(ownerFile.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (owner < 0 || ::flock(owner, LOCK_EX | LOCK_NB) != 0) {
+        const QByteArray unlocked = ownerFile + ".new";
+        const int owner = ::open(unlocked.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (owner < 0 || ::flock(owner, LOCK_EX | LOCK_NB) != 0 ||
+            ::rename(unlocked.constData(), ownerFile.constData()) != 0) {
             const QString cause = QString::fromLocal8Bit(std::strerror(errno));
             if (owner >= 0)
                 ::close(owner);
