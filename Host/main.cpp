@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "Console.h"
+#include "NimbFileUtils.h"
 #include "NimbLocale.h"
 #include "QuillException.h"
 
@@ -18,7 +19,19 @@ namespace {
 /// Says which of the user's files a failure is about. The working folders mean nothing to the user, and are left out.
 QString failureLine(QString text, const Arguments& arguments)
 {
-    text.remove(QRegularExpression(QRegularExpression::escape(QDir::tempPath()) + R"(/tarn-\w{6}/\d+/)"));
+    if (text.startsWith(QLatin1String("TMPDIR ")))
+        return text;
+    const QRegularExpression workingFolder(QRegularExpression::escape(QDir::tempPath()) + R"(/tarn-\w{6}/\d+/)");
+    // A full disk or a size limit met in the working folder is a failure to write the output, for the system's reason.
+    static const QRegularExpression failedWrite(
+        R"(: cannot (?:write|create the folder|create the working folder): ([^\n]*)$)");
+    if (const QRegularExpressionMatch write = failedWrite.match(text);
+        write.hasMatch() && text.left(write.capturedStart()).contains(QDir::tempPath() + u'/')) {
+        const QString cause = write.captured(1);
+        return arguments.output.isEmpty() ? QStringLiteral("the working folder: cannot write: ") + cause
+                                          : arguments.output + QStringLiteral(": cannot write: ") + cause;
+    }
+    text.remove(workingFolder);
     for (const QString& file : arguments.files + QStringList{arguments.output, arguments.optionsFile}) {
         if (!file.isEmpty() && text.startsWith(file + u':'))
             return text;
@@ -58,6 +71,8 @@ void growHeapsInLargeSteps()
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts: a thread of its own then takes the signals that end the process.
+    removeWorkingFoldersOnSignals();
     // A closed pipe or a file-size limit is then a failure to write, and the working folders still go at the end.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);

@@ -8,10 +8,21 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <shared_mutex>
+#include <thread>
 
 namespace {
 
@@ -25,6 +36,25 @@ std::filesystem::path nativePath(const QString& path)
     return QFile::encodeName(normalizedPath(path)).toStdString();
 }
 
+NimbWriteFailure writeFailure(const QString& path, int error = errno)
+{
+    return NimbWriteFailure(path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+/// Qt's own writes lose the system's reason for a failure, so the bytes go straight to the descriptor.
+void writeAll(const QFileDevice& file, const QString& path, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t count = ::write(file.handle(), data, static_cast<size_t>(size));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            throw writeFailure(path, count < 0 ? errno : EIO);
+        data += count;
+        size -= count;
+    }
+}
+
 void throwOnError(const std::error_code& error, const QString& path, const char* action)
 {
     if (error)
@@ -36,13 +66,39 @@ void replaceFile(const QString& source, const QString& target)
 {
     std::error_code error;
     std::filesystem::rename(nativePath(source), nativePath(target), error);
-    throwOnError(error, target, "cannot write");
+    if (error)
+        throw writeFailure(target, error.value());
 }
 
 QString withSlashes(QString path)
 {
     return path.replace(u'\\', u'/');
 }
+
+// Every change to the disk holds this lock shared. A signal that ends the process takes it whole before it removes the
+// working folders, so that no change is half done and none comes after.
+std::atomic<bool> ending = false;
+std::shared_mutex diskChanges;
+thread_local int changeDepth = 0;
+
+class DiskChange
+{
+public:
+    DiskChange()
+    {
+        if (changeDepth++ > 0)
+            return;
+        while (ending)
+            std::this_thread::sleep_for(std::chrono::hours(1)); // until the process ends
+        diskChanges.lock_shared();
+    }
+    ~DiskChange()
+    {
+        if (--changeDepth == 0)
+            diskChanges.unlock_shared();
+    }
+    Q_DISABLE_COPY_MOVE(DiskChange)
+};
 
 } // namespace
 
@@ -121,6 +177,7 @@ QStringList findFilesRecursively(const QString& folder)
 
 void forceDirectories(const QString& path)
 {
+    const DiskChange change;
     if (path.isEmpty())
         return;
     std::error_code error;
@@ -141,45 +198,94 @@ QByteArray readFile(const QString& path)
 
 void writeFile(const QString& path, const QByteArray& content)
 {
+    const DiskChange change;
     const QString target = normalizedPath(path);
     forceDirectories(extractFilePath(target));
     QTemporaryFile file(QFileInfo(target).absoluteFilePath() + QStringLiteral(".XXXXXX"));
-    if (!file.open() || file.write(content) != content.size() || !file.flush())
-        throw failure(path, "cannot write", file.errorString());
+    if (!file.open())
+        throw NimbWriteFailure(path, file.errorString());
+    writeAll(file, path, content.constData(), content.size());
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     replaceFile(file.fileName(), target);
     file.setAutoRemove(false);
 }
 
+NimbFileWriter::NimbFileWriter(const QString& path) : m_path(normalizedPath(path))
+{
+    const DiskChange change;
+    forceDirectories(extractFilePath(m_path));
+    m_file = std::make_unique<QTemporaryFile>(QFileInfo(m_path).absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    if (!m_file->open())
+        throw NimbWriteFailure(path, m_file->errorString());
+}
+
+NimbFileWriter::~NimbFileWriter() = default;
+
+void NimbFileWriter::write(const char* data, qint64 size)
+{
+    const DiskChange change;
+    writeAll(*m_file, m_path, data, size);
+}
+
+void NimbFileWriter::commit()
+{
+    const DiskChange change;
+    m_file->setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    replaceFile(m_file->fileName(), m_path);
+    m_file->setAutoRemove(false);
+}
+
 void appendToFile(const QString& path, const QByteArray& content)
 {
+    const DiskChange change;
     QFile file(normalizedPath(path));
-    if (!file.open(QIODevice::Append) || file.write(content) != content.size() || !file.flush())
-        throw failure(path, "cannot write", file.errorString());
+    if (!file.open(QIODevice::Append))
+        throw NimbWriteFailure(path, file.errorString());
+    writeAll(file, path, content.constData(), content.size());
 }
 
 void writeFileDurably(const QString& path, const QByteArray& content)
 {
+    const DiskChange change;
+    // Renaming over a device, a pipe or a folder would put a file in its place; a link to a file is written through.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(nativePath(path), error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        throw NimbWriteFailure(path, QStringLiteral("it is not a regular file"));
     QSaveFile file(normalizedPath(path));
-    // commit() flushes and syncs too, but overlooks a failure of either.
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush())
-        throw failure(path, "cannot write", file.errorString());
+    if (!file.open(QIODevice::WriteOnly))
+        throw NimbWriteFailure(path, file.errorString());
+    writeAll(file, path, content.constData(), content.size());
+    // commit() syncs too, but overlooks a failure.
     if (::fsync(file.handle()) != 0)
-        throwOnError(std::error_code(errno, std::generic_category()), path, "cannot write");
+        throw writeFailure(path);
     if (!file.commit())
-        throw failure(path, "cannot write", file.errorString());
+        throw NimbWriteFailure(path, file.errorString());
 }
 
 bool copyFile(const QString& source, const QString& target, bool overwrite)
 {
+    const DiskChange change;
     if (!fileExists(source) || (!overwrite && fileExists(target)))
         return false;
-    writeFile(target, readFile(source));
+    QFile file(normalizedPath(source));
+    if (!file.open(QIODevice::ReadOnly))
+        throw failure(source, "cannot read", file.errorString());
+    NimbFileWriter copy(target);
+    constexpr qint64 kChunkSize = 1 << 16;
+    const std::unique_ptr<char[]> chunk(new char[kChunkSize]);
+    qint64 count = 0;
+    while ((count = file.read(chunk.get(), kChunkSize)) > 0)
+        copy.write(chunk.get(), count);
+    if (count < 0)
+        throw failure(source, "cannot read", file.errorString());
+    copy.commit();
     return true;
 }
 
 bool renameFile(const QString& source, const QString& target)
 {
+    const DiskChange change;
     if (!fileExists(source))
         return false;
     replaceFile(source, target);
@@ -188,6 +294,7 @@ bool renameFile(const QString& source, const QString& target)
 
 void deleteFile(const QString& path)
 {
+    const DiskChange change;
     if (!fileExists(path))
         return;
     std::error_code error;
@@ -197,6 +304,7 @@ void deleteFile(const QString& path)
 
 void deleteTree(const QString& path)
 {
+    const DiskChange change;
     if (!directoryExists(path))
         return;
     std::error_code error;
@@ -204,13 +312,134 @@ void deleteTree(const QString& path)
     throwOnError(error, path, "cannot remove");
 }
 
+namespace {
+
+constexpr char kOwnerFile[] = ".owner";
+
+/// Where the working folders go: TMPDIR, or /tmp when it is not set.
+QString temporaryFolder()
+{
+    const QByteArray variable = qgetenv("TMPDIR");
+    if (variable.isEmpty())
+        return QStringLiteral("/tmp");
+    const QString path = QFileInfo(normalizedPath(QFile::decodeName(variable))).absoluteFilePath();
+    struct stat status = {};
+    if (::stat(variable.constData(), &status) != 0)
+        throw failure(QStringLiteral("TMPDIR ") + path, "cannot hold the working folder", std::strerror(errno));
+    if (!S_ISDIR(status.st_mode))
+        throw failure(QStringLiteral("TMPDIR ") + path, "cannot hold the working folder", "it is not a folder");
+    return path;
+}
+
+/// Removes the working folders that processes which no longer run have left in `base`. A folder is taken for one of
+/// ours only when it is named so, belongs to this user and has an owner file; while its process runs, that process
+/// holds a lock on the file, which ends with it however it ends.
+void removeAbandonedFolders(const QString& base)
+{
+    for (const QString& name : QDir(base).entryList({QStringLiteral("tarn-??????")}, QDir::Dirs | QDir::Hidden)) {
+        const QByteArray folder = QFile::encodeName(base + u'/' + name);
+        struct stat status = {};
+        if (::lstat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
+            continue;
+        const int owner = ::open((folder + '/' + kOwnerFile).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (owner < 0)
+            continue;
+        if (::flock(owner, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code ignored; // another process may be removing it too
+            std::filesystem::remove_all(folder.toStdString(), ignored);
+        }
+        ::close(owner);
+    }
+}
+
+/// The one folder of this process under which all working folders lie.
+class WorkingRoot
+{
+public:
+    /// Never destroyed, so that a signal at the very end still finds it.
+    static WorkingRoot& instance()
+    {
+        static WorkingRoot* const root = new WorkingRoot;
+        return *root;
+    }
+
+    QString newFolder()
+    {
+        const DiskChange change; // first, as remove() is called with the disk's lock held whole
+        const std::scoped_lock lock(m_mutex);
+        if (m_ending)
+            throw NimbException(QStringLiteral("the process is ending"));
+        if (!m_folder)
+            create();
+        QString folder = m_folder->filePath(QString::number(++m_next)) + u'/';
+        forceDirectories(folder);
+        return folder;
+    }
+
+    /// Removes the folder for good; no working folder is made after this.
+    void remove() noexcept
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_ending = true;
+        if (m_folder)
+            m_folder->remove();
+    }
+
+private:
+    WorkingRoot() = default;
+
+    void create()
+    {
+        const QString base = temporaryFolder();
+        removeAbandonedFolders(base);
+        auto folder = std::make_unique<QTemporaryDir>(base + QStringLiteral("/tarn-XXXXXX"));
+        if (!folder->isValid())
+            throw failure(base, "cannot create the working folder", folder->errorString());
+        // The owner file takes its name only once it is locked, or another process starting now could take the folder
+        // for abandoned.
+        const QByteArray ownerFile = QFile::encodeName(folder->filePath(QString::fromLatin1(kOwnerFile)));
+        const QByteArray unlocked = ownerFile + ".new";
+        const int owner = ::open(unlocked.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (owner < 0 || ::flock(owner, LOCK_EX | LOCK_NB) != 0 ||
+            ::rename(unlocked.constData(), ownerFile.constData()) != 0) {
+            const QString cause = QString::fromLocal8Bit(std::strerror(errno));
+            if (owner >= 0)
+                ::close(owner);
+            throw failure(folder->path(), "cannot create the working folder", cause);
+        }
+        m_owner = owner; // held open, and so locked, until the process ends
+        m_folder = std::move(folder);
+        std::atexit([] { instance().remove(); });
+    }
+
+    std::mutex m_mutex;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    int m_owner = -1;
+    int m_next = 0;
+    bool m_ending = false;
+};
+
+} // namespace
+
 QString makeWorkingFolder()
 {
-    static const QTemporaryDir root(QDir::tempPath() + QStringLiteral("/tarn-XXXXXX"));
-    static std::atomic<int> next = 0;
-    if (!root.isValid())
-        throw failure(QDir::tempPath(), "cannot create the working folder", root.errorString());
-    QString folder = root.filePath(QString::number(++next)) + u'/';
-    forceDirectories(folder);
-    return folder;
+    return WorkingRoot::instance().newFolder();
+}
+
+void removeWorkingFoldersOnSignals()
+{
+    sigset_t endingSignals;
+    sigemptyset(&endingSignals);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&endingSignals, signal);
+    pthread_sigmask(SIG_BLOCK, &endingSignals, nullptr);
+    std::thread([endingSignals] {
+        int signal = 0;
+        while (sigwait(&endingSignals, &signal) != 0) {
+        }
+        ending = true;
+        diskChanges.lock();
+        WorkingRoot::instance().remove();
+        std::_Exit(128 + signal);
+    }).detach();
 }

@@ -1,10 +1,32 @@
 #pragma once
 
+#include "NimbException.h"
+
 #include <QByteArray>
 #include <QStringList>
 
+#include <memory>
+
+class QTemporaryFile;
+
 // Paths and files. A backslash in a path is a separator, never part of a name, and results are written with '/'.
 // Whatever fails to read, write or remove throws a NimbException that names the file and the cause.
+
+/// A file could not be written, for the system's reason `cause()`.
+class NimbWriteFailure : public NimbException
+{
+public:
+    NimbWriteFailure(const QString& path, const QString& cause)
+        : NimbException(path + QStringLiteral(": cannot write: ") + cause), m_path(path), m_cause(cause)
+    {}
+
+    const QString& path() const { return m_path; }
+    const QString& cause() const { return m_cause; }
+
+private:
+    QString m_path;
+    QString m_cause;
+};
 
 /// The path with '/' for every separator and "." and ".." resolved; a trailing separator stays.
 /// Hand this, not the raw path, to any Qt file class.
@@ -38,13 +60,31 @@ QByteArray readFile(const QString& path);
 /// It does not wait for the disk, which suits the working folder.
 void writeFile(const QString& path, const QByteArray& content);
 
+/// Writes a file piece by piece beside its place, creating the missing folders, and puts it there on commit(). One that
+/// goes unfinished leaves nothing behind. As writeFile(), it does not wait for the disk.
+class NimbFileWriter
+{
+public:
+    explicit NimbFileWriter(const QString& path);
+    ~NimbFileWriter();
+    Q_DISABLE_COPY_MOVE(NimbFileWriter)
+
+    void write(const char* data, qint64 size);
+    void commit();
+
+private:
+    QString m_path;
+    std::unique_ptr<QTemporaryFile> m_file;
+};
+
 /// Creates the file when it is missing; its folder must exist.
 void appendToFile(const QString& path, const QByteArray& content);
 
 /// As writeFile() for a file that the user keeps: synced before it takes the name, and its folder must exist.
 void writeFileDurably(const QString& path, const QByteArray& content);
 
-/// False, with nothing done, when the source is missing, or when the target exists and `overwrite` is off.
+/// False, with nothing done, when the source is missing, or when the target exists and `overwrite` is off. The copy
+/// goes piece by piece, so that a large file is never held whole.
 bool copyFile(const QString& source, const QString& target, bool overwrite);
 
 /// False, with nothing done, when the source is missing. An existing target is replaced.
@@ -54,6 +94,11 @@ bool renameFile(const QString& source, const QString& target);
 void deleteFile(const QString& path);
 void deleteTree(const QString& path);
 
-/// A new empty folder, with a trailing separator. All lie under one folder (mode 0700) that goes when the process
-/// ends. Safe from any thread.
+/// A new empty folder, with a trailing separator. All lie under one folder (mode 0700) in TMPDIR that goes when the
+/// process ends; the first call removes those that processes which no longer run have left there. A TMPDIR that is
+/// not a folder is a failure that names it. Safe from any thread.
 QString makeWorkingFolder();
+
+/// Makes SIGTERM, SIGINT and SIGHUP remove the working folders and end the process with 128 + the signal. To be called
+/// before any thread starts, since the signals are then taken by a thread of their own.
+void removeWorkingFoldersOnSignals();

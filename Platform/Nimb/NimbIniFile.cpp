@@ -22,15 +22,6 @@ QString unescaped(QString text)
         .replace(QLatin1String("%25"), QLatin1String("%"));
 }
 
-int indexOfKey(const QList<NimbIniFile::Entry>& entries, const QString& key)
-{
-    for (int i = 0; i < entries.size(); ++i) {
-        if (sameText(entries.at(i).first, key))
-            return i;
-    }
-    return -1;
-}
-
 } // namespace
 
 NimbIniFile::NimbIniFile(const QString& path) : m_path(path)
@@ -57,18 +48,18 @@ void NimbIniFile::parse(const QString& text)
 
 int NimbIniFile::indexOf(const QString& section) const
 {
-    for (int i = 0; i < m_sections.size(); ++i) {
-        if (sameText(m_sections.at(i).name, section))
-            return i;
-    }
-    return -1;
+    return m_sectionIndex.value(section.toCaseFolded(), -1);
 }
 
 QString NimbIniFile::readString(const QString& section, const QString& key, const QString& fallback) const
 {
-    const QList<Entry> entries = readSectionValues(section);
-    const int index = indexOfKey(entries, key);
-    return index < 0 ? fallback : entries.at(index).second;
+    const std::scoped_lock lock(m_mutex);
+    const int index = indexOf(section);
+    if (index < 0)
+        return fallback;
+    const Section& found = m_sections.at(index);
+    const int entry = found.keys.value(key.toCaseFolded(), -1);
+    return entry < 0 ? fallback : found.entries.at(entry).second;
 }
 
 int NimbIniFile::readInteger(const QString& section, const QString& key, int fallback) const
@@ -102,13 +93,20 @@ QList<NimbIniFile::Entry> NimbIniFile::readSectionValues(const QString& section)
 void NimbIniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
     const std::scoped_lock lock(m_mutex);
-    if (indexOf(section) < 0)
-        m_sections.append({section, {}});
-    QList<Entry>& entries = m_sections[indexOf(section)].entries;
-    if (const int index = indexOfKey(entries, key); index >= 0)
-        entries[index].second = value;
-    else
-        entries.append({key, value});
+    int index = indexOf(section);
+    if (index < 0) {
+        index = m_sections.size();
+        m_sections.append({section, {}, {}});
+        m_sectionIndex.insert(section.toCaseFolded(), index);
+    }
+    Section& found = m_sections[index];
+    const QString folded = key.toCaseFolded();
+    if (const int entry = found.keys.value(folded, -1); entry >= 0) {
+        found.entries[entry].second = value;
+    } else {
+        found.keys.insert(folded, found.entries.size());
+        found.entries.append({key, value});
+    }
     changed();
 }
 
@@ -117,6 +115,9 @@ void NimbIniFile::eraseSection(const QString& section)
     const std::scoped_lock lock(m_mutex);
     if (const int index = indexOf(section); index >= 0) {
         m_sections.removeAt(index);
+        m_sectionIndex.clear();
+        for (int i = 0; i < m_sections.size(); ++i)
+            m_sectionIndex.insert(m_sections.at(i).name.toCaseFolded(), i);
         changed();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QStringList>
@@ -38,10 +39,12 @@ public:
     void abandonUpdate() noexcept;
 
 private:
+    // The indexes go by the case-folded name, so that a file of many sections or keys reads in linear time.
     struct Section
     {
         QString name;
         QList<Entry> entries;
+        QHash<QString, int> keys;
     };
 
     void parse(const QString& text);
@@ -51,6 +54,7 @@ private:
     const QString m_path;
     mutable std::recursive_mutex m_mutex;
     QList<Section> m_sections;
+    QHash<QString, int> m_sectionIndex;
     int m_updateDepth = 0;
     bool m_dirty = false;
 };

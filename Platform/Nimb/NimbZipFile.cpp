@@ -9,12 +9,13 @@
 #include <zip.h>
 
 #include <memory>
+#include <mutex>
 
 namespace {
 
-constexpr zip_uint64_t kMaxEntrySize = zip_uint64_t{1} << 30;
-constexpr zip_uint64_t kMaxTotalSize = zip_uint64_t{4} << 30;
-constexpr zip_int64_t kMaxEntries = 100'000;
+std::mutex limitsMutex;
+NimbZipFile::Limits currentLimits;
+
 constexpr zip_uint32_t kFileTypeMask = 0170000;
 constexpr zip_uint32_t kRegularFile = 0100000;
 constexpr zip_uint32_t kFolder = 0040000;
@@ -72,12 +73,15 @@ public:
     {
         QString name;
         zip_uint64_t index;
-        int size;
+        qint64 size;
     };
 
     Reader(const QString& path, const QString& password)
-        : m_path(path), m_bytes(readFile(path)), m_password(password.toUtf8())
+        : m_path(path), m_limits(NimbZipFile::limits()), m_password(password.toUtf8())
     {
+        if (fileSize(path) > m_limits.packageSize)
+            throw failure(path, QStringLiteral("the package is larger than a project can be"));
+        m_bytes = readFile(path);
         if (m_bytes.isEmpty())
             throw failure(path, QStringLiteral("the file is empty"));
         m_archive = openInMemory(path, m_bytes, ZIP_RDONLY | ZIP_CHECKCONS).first;
@@ -86,7 +90,9 @@ public:
 
     const QList<Entry>& entries() const { return m_entries; }
 
-    QByteArray read(const Entry& entry) const
+    /// Hands the content to `sink` piece by piece.
+    template <typename Sink>
+    void read(const Entry& entry, Sink&& sink) const
     {
         const char* password = m_password.isEmpty() ? nullptr : m_password.constData();
         const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(
@@ -95,15 +101,24 @@ public:
             throw failure(m_path, zip_get_error(m_archive.get()));
 
         // The stated size is not trusted, and the checksum is only compared by the read that meets the end.
-        QByteArray content;
-        char chunk[1 << 16];
+        std::unique_ptr<char[]> chunk(new char[kChunkSize]);
+        qint64 done = 0;
         zip_int64_t count = 0;
-        while (content.size() <= entry.size && (count = zip_fread(file.get(), chunk, sizeof chunk)) > 0)
-            content.append(chunk, static_cast<int>(count));
+        while ((count = zip_fread(file.get(), chunk.get(), kChunkSize)) > 0) {
+            if ((done += count) > entry.size)
+                break;
+            sink(chunk.get(), static_cast<qint64>(count));
+        }
         if (count < 0)
             throw failure(m_path, zip_file_get_error(file.get()));
-        if (content.size() != entry.size)
+        if (done != entry.size)
             throw refusal(entry.name, "does not have its stated size");
+    }
+
+    QByteArray read(const Entry& entry) const
+    {
+        QByteArray content;
+        read(entry, [&](const char* data, qint64 size) { content.append(data, static_cast<int>(size)); });
         return content;
     }
 
@@ -125,10 +140,12 @@ private:
     void listEntries()
     {
         const zip_int64_t count = zip_get_num_entries(m_archive.get(), 0);
-        if (count > kMaxEntries)
+        if (count > m_limits.entries)
             throw failure(m_path, QStringLiteral("the package has too many entries"));
         QSet<QString> seen;
         zip_uint64_t total = 0;
+        QString plain;
+        bool anyEncrypted = false;
         for (zip_uint64_t index = 0; index < static_cast<zip_uint64_t>(count); ++index) {
             zip_stat_t stat;
             if (zip_stat_index(m_archive.get(), index, ZIP_FL_ENC_RAW, &stat) != 0)
@@ -144,14 +161,26 @@ private:
             if (seen.contains(name.toCaseFolded()))
                 throw refusal(name, "is there twice");
             seen.insert(name.toCaseFolded());
-            if (stat.size > kMaxEntrySize || (total += stat.size) > kMaxTotalSize)
+            if (stat.size > static_cast<zip_uint64_t>(m_limits.entrySize) ||
+                (total += stat.size) > static_cast<zip_uint64_t>(m_limits.totalSize))
                 throw refusal(name, "unpacks to more than a project can hold");
-            if (!isFolder)
-                m_entries.append({name, index, static_cast<int>(stat.size)});
+            if (isFolder)
+                continue;
+            m_entries.append({name, index, static_cast<qint64>(stat.size)});
+            if (stat.encryption_method != ZIP_EM_NONE)
+                anyEncrypted = true;
+            else if (plain.isNull())
+                plain = name;
         }
+        // An entry without the password could have been put in by anyone, and a save would encrypt it.
+        if (anyEncrypted && !plain.isNull())
+            throw refusal(plain, "is not encrypted, unlike the rest of the package");
     }
 
+    static constexpr zip_uint64_t kChunkSize = 1 << 16;
+
     QString m_path;
+    NimbZipFile::Limits m_limits;
     QByteArray m_bytes;
     QByteArray m_password;
     Archive m_archive{nullptr, zip_discard};
@@ -177,7 +206,7 @@ QByteArray bytesOf(const QString& package, zip_source_t* source)
     zip_stat_t stat;
     if (zip_source_stat(source, &stat) != 0 || zip_source_open(source) != 0)
         throw failure(package, zip_source_error(source));
-    if (stat.size > kMaxEntrySize)
+    if (stat.size > static_cast<zip_uint64_t>(NimbZipFile::limits().packageSize))
         throw failure(package, QStringLiteral("the project is too large to pack"));
     QByteArray bytes(static_cast<int>(stat.size), Qt::Uninitialized);
     const zip_int64_t count = zip_source_read(source, bytes.data(), stat.size);
@@ -188,6 +217,18 @@ QByteArray bytesOf(const QString& package, zip_source_t* source)
 }
 
 } // namespace
+
+NimbZipFile::Limits NimbZipFile::limits()
+{
+    const std::scoped_lock lock(limitsMutex);
+    return currentLimits;
+}
+
+void NimbZipFile::setLimits(const Limits& limits)
+{
+    const std::scoped_lock lock(limitsMutex);
+    currentLimits = limits;
+}
 
 void NimbZipFile::addFile(const QString& name, const QString& path)
 {
@@ -205,11 +246,24 @@ void NimbZipFile::saveToFile(const QString& path, const QString& password) const
 {
     if (m_items.isEmpty())
         throw failure(path, QStringLiteral("there is nothing to pack"));
+    // What the reader would refuse is not written.
+    const Limits bounds = limits();
+    if (m_items.size() > bounds.entries)
+        throw failure(path, QStringLiteral("the project has too many files to pack"));
+    QSet<QString> names;
+    for (const Item& item : m_items) {
+        if (!staysInside(item.name) || names.contains(item.name.toCaseFolded()))
+            throw failure(path, QStringLiteral("cannot pack \"%1\" under that name").arg(item.name.simplified()));
+        names.insert(item.name.toCaseFolded());
+    }
     const QByteArray nothing;
     QList<QByteArray> contents;
+    qint64 total = 0;
     auto [archive, source] = openInMemory(path, nothing, ZIP_TRUNCATE);
     for (const Item& item : m_items) {
         contents.append(readFile(item.path));
+        if (contents.last().size() > bounds.entrySize || (total += contents.last().size()) > bounds.totalSize)
+            throw failure(path, QStringLiteral("the project is too large to pack"));
         if (!addEntry(archive.get(), item.name, contents.last(), password.toUtf8()))
             throw failure(path, zip_get_error(archive.get()));
     }
@@ -222,8 +276,24 @@ void NimbZipFile::saveToFile(const QString& path, const QString& password) const
 void NimbZipFile::extract(const QString& path, const QString& folder, const QString& password)
 {
     const Reader reader(path, password);
-    for (const Reader::Entry& entry : reader.entries())
-        writeFile(includeTrailingPathDelimiter(folder) + entry.name, reader.read(entry));
+    QStringList unpacked;
+    try {
+        for (const Reader::Entry& entry : reader.entries()) {
+            const QString target = includeTrailingPathDelimiter(folder) + entry.name;
+            NimbFileWriter file(target);
+            reader.read(entry, [&](const char* data, qint64 size) { file.write(data, size); });
+            file.commit();
+            unpacked.append(target);
+        }
+    } catch (...) {
+        for (const QString& target : std::as_const(unpacked)) {
+            try {
+                deleteFile(target);
+            } catch (const NimbException&) { // the first failure is the one to tell
+            }
+        }
+        throw;
+    }
 }
 
 QByteArray NimbZipFile::readItem(const QString& path, const QString& name, const QString& password)

@@ -9,6 +9,19 @@ class NimbZipFile
 public:
     static constexpr int kWrongPassword = 1001; ///< the code of the failure when the password is missing or wrong
 
+    /// What a package may hold. Reading refuses more, and so does saving, so that nothing is written that cannot be
+    /// read.
+    struct Limits
+    {
+        qint64 packageSize = qint64{1} << 30; ///< the package file itself
+        qint64 entrySize = qint64{1} << 30;   ///< one entry, unpacked
+        qint64 totalSize = qint64{2} << 30;   ///< all entries together, unpacked
+        int entries = 100'000;
+    };
+    static Limits limits();
+    /// For all packages of the process from now on.
+    static void setLimits(const Limits& limits);
+
     /// `name` is the entry's path in the package. The file is read when the package is saved.
     void addFile(const QString& name, const QString& path);
     /// Adds every file below `folder` under its path relative to it.
@@ -22,8 +35,9 @@ public:
     /// A password makes the entries AES-256.
     void saveToFile(const QString& path, const QString& password = {}) const;
 
-    /// Unpacks a package into `folder`. Entries that leave the folder, are links or repeat a name are refused before
-    /// anything is written, as is content beyond a sane size.
+    /// Unpacks a package into `folder`, one entry at a time through the disk. Entries that leave the folder, are links,
+    /// repeat a name or state sizes beyond the limits are refused before anything is written. Content that is not what
+    /// its entry states is refused as it is met, and what was unpacked by then is removed.
     static void extract(const QString& path, const QString& folder, const QString& password = {});
 
     /// The content of one entry, under the same checks; null when the package has no such entry.

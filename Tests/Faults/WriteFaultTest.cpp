@@ -80,6 +80,8 @@ TEST_P(WriteFault, IsReportedAndChangesNothing)
     for (int call = 1; const auto run = runWithFaultAt(call); ++call) {
         ASSERT_EQ(run->status, 1) << "call " << call << ": " << *run;
         EXPECT_EQ(std::ranges::count(run->err, '\n'), 1) << *run;
+        EXPECT_THAT(run->err, testing::HasSubstr("No space left on device")) << "call " << call;
+        EXPECT_THAT(run->err, testing::HasSubstr(output.toStdString() + ": cannot write")) << "call " << call;
         EXPECT_EQ(readFile(output), kOldOutput) << "call " << call;
         EXPECT_EQ(filesBelow(extractFilePath(output)), QStringList{"audit.tarn6"}) << "call " << call;
     }

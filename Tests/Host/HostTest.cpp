@@ -209,8 +209,9 @@ TEST(Host, ABadPackageFailsInOneLineThatNamesIt)
     flipped[inModel] = static_cast<char>(flipped[inModel] ^ 4);
     const QString escaping = makeWorkingFolder() + "a.quill6";
     NimbZipFile package;
-    package.addFile("../x", sound);
+    package.addFile("zzzz", sound);
     package.saveToFile(escaping);
+    writeFile(escaping, readFile(escaping).replace("zzzz", "../x"));
 
     const std::pair<QString, const char*> cases[] = {
         {makeWorkingFolder() + "missing.quill6", "cannot read"},

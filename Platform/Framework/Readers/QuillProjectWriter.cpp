@@ -1,8 +1,23 @@
 #include "QuillProjectWriter.h"
 
+#include "NimbFileUtils.h"
 #include "QuillVelaUtils.h"
 
 namespace {
+
+/// What is written into the working folder on the way is part of writing `path`: a failure there is told as one to
+/// write `path`, for the system's reason.
+template <typename Write>
+void writingTo(const QString& path, Write&& write)
+{
+    try {
+        write();
+    } catch (const NimbWriteFailure& failure) {
+        if (failure.path() == path)
+            throw;
+        throw NimbWriteFailure(path, failure.cause());
+    }
+}
 
 void saveIfGiven(const VelaModel& model, const QString& file)
 {
@@ -27,14 +42,18 @@ void QuillJobProjectWriter::writeJobProject(const QString& path, IQuillJobDataPr
                                             VelaModel config, VelaModel funcData, const QString& password,
                                             QuillWriteFlags flags)
 {
-    saveIfGiven(unit, provider->getJobVelaFile());
-    saveRestAndPack(path, provider, config, funcData, password, flags);
+    writingTo(path, [&] {
+        saveIfGiven(unit, provider->getJobVelaFile());
+        saveRestAndPack(path, provider, config, funcData, password, flags);
+    });
 }
 
 void QuillBidProjectWriter::writeBidProject(const QString& path, IQuillBidDataProvider* provider, VelaModel bid,
                                             VelaModel config, VelaModel funcData, const QString& password,
                                             QuillWriteFlags flags)
 {
-    saveIfGiven(bid, provider->getBidFile());
-    saveRestAndPack(path, provider, config, funcData, password, flags);
+    writingTo(path, [&] {
+        saveIfGiven(bid, provider->getBidFile());
+        saveRestAndPack(path, provider, config, funcData, password, flags);
+    });
 }

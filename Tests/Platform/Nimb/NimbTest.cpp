@@ -4,6 +4,14 @@
 #include "NimbZipFile.h"
 #include "TestSupport.h"
 
+#include <QFileInfo>
+
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <zip.h>
+
 using testing::HasSubstr;
 
 TEST(Numbers, ReadBackFromTheirText)
@@ -33,6 +41,41 @@ TEST(Files, AMissingSourceIsSkippedButAFailedWriteThrows)
     EXPECT_THROW(renameFile(folder + "a", folder + "nowhere/c"), NimbException);
 }
 
+TEST(Files, AWriteBeyondTheFileSizeLimitSaysWhy)
+{
+    const QString folder = makeWorkingFolder();
+    const QByteArray content(1 << 16, 'x');
+    const struct
+    {
+        const char* name;
+        std::function<void(const QString&)> write;
+    } writers[] = {
+        {"writeFile", [&](const QString& path) { writeFile(path, content); }},
+        {"writeFileDurably", [&](const QString& path) { writeFileDurably(path, content); }},
+        {"NimbFileWriter",
+         [&](const QString& path) {
+             NimbFileWriter file(path);
+             file.write(content.constData(), content.size());
+             file.commit();
+         }},
+    };
+    rlimit saved = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = saved;
+    lowered.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    for (const auto& writer : writers) {
+        const QString path = folder + writer.name;
+        EXPECT_THAT(failureOf([&] { writer.write(path); }),
+                    HasSubstr((path + ": cannot write: File too large").toStdString()));
+        EXPECT_FALSE(fileExists(path));
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
+    EXPECT_EQ(findFilesRecursively(folder), QStringList());
+}
+
 TEST(IniFile, KeepsOrderAndAwkwardValuesAndWritesWhenTheLockEnds)
 {
     const QString path = makeWorkingFolder() + "Config.ini";
@@ -45,6 +88,21 @@ TEST(IniFile, KeepsOrderAndAwkwardValuesAndWritesWhenTheLockEnds)
         EXPECT_FALSE(fileExists(path));
     }
     EXPECT_EQ(NimbIniFile(path).readSectionValues("unit"), entries);
+}
+
+TEST(IniFile, FindsSectionsAndKeysWithoutRegardToCaseAfterAnErase)
+{
+    NimbIniFile ini;
+    for (const char* section : {"Bid", "Unit1", "Unit2"})
+        ini.writeString(section, "Name", section);
+    ini.eraseSection("BID");
+    ini.writeString("unit2", "NAME", "二");
+    ini.writeString("Bid", "Name", "new");
+    EXPECT_EQ(ini.readSections(), (QStringList{"Unit1", "Unit2", "Bid"}));
+    EXPECT_EQ(ini.readString("UNIT1", "name"), "Unit1");
+    EXPECT_EQ(ini.readSectionValues("Unit2"), (QList<NimbIniFile::Entry>{{"Name", "二"}}));
+    EXPECT_EQ(ini.readString("bid", "Name"), "new");
+    EXPECT_EQ(ini.readString("Unit3", "Name", "none"), "none");
 }
 
 namespace {
@@ -72,6 +130,28 @@ TEST(ZipFile, OpensOnlyWithItsPassword)
     EXPECT_EQ(readFile(folder + "模型/土建.VELA"), "the figures");
 }
 
+TEST(ZipFile, WithAPasswordEveryEntryMustBeEncrypted)
+{
+    const QString package = packageOf({"Overview.ini", "VelaFiles/Quill_1.VELA"}, "口令");
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(package).constData(), 0, &error);
+    ASSERT_NE(archive, nullptr);
+    static const char kForged[] = "forged figures";
+    zip_source_t* forged = zip_source_buffer(archive, kForged, sizeof kForged - 1, 0);
+    ASSERT_EQ(zip_file_replace(archive, 1, forged, 0), 0);
+    ASSERT_EQ(zip_file_set_encryption(archive, 1, ZIP_EM_NONE, nullptr), 0);
+    ASSERT_EQ(zip_close(archive), 0) << zip_strerror(archive);
+
+    for (const QString& password : {QString("口令"), QString()}) {
+        const QString folder = makeWorkingFolder();
+        EXPECT_THAT(failureOf([&] { NimbZipFile::extract(package, folder, password); }),
+                    HasSubstr("\"VelaFiles/Quill_1.VELA\" is not encrypted"));
+        EXPECT_TRUE(findFilesRecursively(folder).isEmpty());
+        EXPECT_THAT(failureOf([&] { NimbZipFile::readItem(package, "VelaFiles/Quill_1.VELA", password); }),
+                    HasSubstr("not encrypted"));
+    }
+}
+
 TEST(ZipFile, RefusesHostileEntriesBeforeWritingAnything)
 {
     const struct
@@ -91,5 +171,101 @@ TEST(ZipFile, RefusesHostileEntriesBeforeWritingAnything)
         const QString folder = makeWorkingFolder();
         EXPECT_THAT(failureOf([&] { NimbZipFile::extract(package, folder + "inner"); }), HasSubstr(hostile.cause));
         EXPECT_TRUE(findFilesRecursively(folder).isEmpty());
+    }
+}
+
+TEST(Files, AnOutputThatIsNoRegularFileIsRefusedButALinkToAFileIsWrittenThrough)
+{
+    const QString folder = makeWorkingFolder();
+    writeFile(folder + "old", "old");
+    forceDirectories(folder + "folder");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "pipe").constData(), 0600), 0);
+    for (const char* target : {"old", "folder", "pipe"})
+        QFile::link(folder + target, folder + "to-" + target);
+
+    for (const char* output : {"pipe", "to-pipe", "folder", "to-folder"}) {
+        EXPECT_THAT(failureOf([&] { writeFileDurably(folder + output, "new"); }), HasSubstr("not a regular file"))
+            << output;
+    }
+    EXPECT_FALSE(QFileInfo(folder + "pipe").isFile());
+    EXPECT_TRUE(QFileInfo(folder + "to-pipe").isSymLink());
+    EXPECT_TRUE(directoryExists(folder + "folder"));
+
+    writeFileDurably(folder + "to-old", "new");
+    EXPECT_TRUE(QFileInfo(folder + "to-old").isSymLink());
+    EXPECT_EQ(readFile(folder + "old"), "new");
+}
+
+namespace {
+
+class LoweredLimits
+{
+public:
+    explicit LoweredLimits(const NimbZipFile::Limits& limits) { NimbZipFile::setLimits(limits); }
+    ~LoweredLimits() { NimbZipFile::setLimits(m_saved); }
+    Q_DISABLE_COPY_MOVE(LoweredLimits)
+
+private:
+    const NimbZipFile::Limits m_saved = NimbZipFile::limits();
+};
+
+} // namespace
+
+TEST(ZipFile, UnpacksLargeEntriesThroughTheDisk)
+{
+    QByteArray content;
+    for (int i = 0; content.size() < 300'000; ++i)
+        content += QByteArray::number(i * 7919 % 100'003);
+    const QString folder = makeWorkingFolder();
+    writeFile(folder + "model", content);
+    NimbZipFile zip;
+    zip.addFile("VelaFiles/Quill_1.VELA", folder + "model");
+    zip.saveToFile(folder + "package", "口令");
+    NimbZipFile::extract(folder + "package", folder + "out", "口令");
+    EXPECT_EQ(readFile(folder + "out/VelaFiles/Quill_1.VELA"), content);
+    EXPECT_EQ(findFilesRecursively(folder + "out").size(), 1);
+}
+
+TEST(ZipFile, WhatExceedsTheLimitsIsNeitherUnpackedNorPacked)
+{
+    const QString folder = makeWorkingFolder();
+    writeFile(folder + "content", QByteArray(600, 'x'));
+    NimbZipFile zip;
+    for (const char* name : {"a", "b", "c"})
+        zip.addFile(name, folder + "content");
+    zip.saveToFile(folder + "package");
+
+    const NimbZipFile::Limits usual;
+    const struct
+    {
+        NimbZipFile::Limits limits;
+        const char* cause;
+    } cases[] = {
+        {{usual.packageSize, 500, usual.totalSize, usual.entries}, "more than a project can hold"},
+        {{usual.packageSize, 1000, 1500, usual.entries}, "more than a project can hold"},
+        {{usual.packageSize, usual.entrySize, usual.totalSize, 2}, "too many"},
+        {{100, usual.entrySize, usual.totalSize, usual.entries}, "larger than a project can be"},
+    };
+    for (const auto& bounded : cases) {
+        const LoweredLimits lowered(bounded.limits);
+        const QString target = makeWorkingFolder();
+        EXPECT_THAT(failureOf([&] { NimbZipFile::extract(folder + "package", target); }), HasSubstr(bounded.cause));
+        EXPECT_THAT(failureOf([&] { NimbZipFile::readItem(folder + "package", "a"); }), HasSubstr(bounded.cause));
+        EXPECT_THAT(failureOf([&] { zip.saveToFile(target + "package"); }), HasSubstr("to pack"));
+        EXPECT_TRUE(findFilesRecursively(target).isEmpty()) << bounded.cause;
+    }
+}
+
+TEST(ZipFile, PacksNoNameThatUnpackingWouldRefuse)
+{
+    const QString folder = makeWorkingFolder();
+    writeFile(folder + "content", "x");
+    for (const QStringList& names : {QStringList{"a", "A"}, QStringList{"../a"}}) {
+        NimbZipFile zip;
+        for (const QString& name : names)
+            zip.addFile(name, folder + "content");
+        EXPECT_THAT(failureOf([&] { zip.saveToFile(folder + "package"); }), HasSubstr("cannot pack"))
+            << names.join(",").toStdString();
+        EXPECT_FALSE(fileExists(folder + "package"));
     }
 }

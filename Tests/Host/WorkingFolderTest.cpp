@@ -1,0 +1,105 @@
+#include "NimbFileUtils.h"
+#include "TestHost.h"
+
+#include <QDir>
+#include <QProcess>
+
+#include <sys/file.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+QString hostProgram()
+{
+    return normalizedPath(TestContext::testInstallPath() + "/../../bin/tarn-host");
+}
+
+bool holdsModels(const QString& folder)
+{
+    return std::ranges::any_of(findFilesRecursively(folder),
+                               [](const QString& file) { return file.endsWith(".VELA"); });
+}
+
+/// Runs the command in `temporary` and sends the signal once the models are unpacked: the status, or -1 when the host
+/// did not end normally. 0 means that it was done before the signal came.
+int statusAfterSignal(const QStringList& arguments, const QString& temporary, int signal)
+{
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.remove("TARN_PASSWORD");
+    variables.insert("TMPDIR", temporary);
+    QProcess host;
+    host.setProcessEnvironment(variables);
+    host.setStandardInputFile(QProcess::nullDevice());
+    host.start(hostProgram(), arguments + QStringList{"-o", makeWorkingFolder() + "audit.tarn6"});
+    if (!host.waitForStarted())
+        return -1;
+    while (!holdsModels(temporary) && !host.waitForFinished(1)) {
+    }
+    if (host.state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(host.processId()), signal);
+    const bool ended = host.waitForFinished(60'000) && host.exitStatus() == QProcess::NormalExit;
+    return ended ? host.exitCode() : -1;
+}
+
+} // namespace
+
+TEST(WorkingFolder, GoesWhenASignalEndsTheHost)
+{
+    const QStringList compare{"compare", packed(sample("submitted"), "a.quill6"),
+                              packed(sample("approved"), "b.quill6")};
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        const QString temporary = makeWorkingFolder();
+        int status = 0;
+        for (int attempt = 0; attempt < 10 && status == 0; ++attempt)
+            status = statusAfterSignal(compare, temporary, signal);
+        EXPECT_EQ(status, 128 + signal) << "signal " << signal;
+        EXPECT_EQ(findFilesRecursively(temporary), QStringList()) << "signal " << signal;
+        EXPECT_TRUE(QDir(temporary).isEmpty()) << "signal " << signal;
+    }
+}
+
+TEST(WorkingFolder, OnlyThoseOfEndedProcessesAreRemovedAtTheNextStart)
+{
+    const QString temporary = makeWorkingFolder();
+    const QString elsewhere = makeWorkingFolder();
+    for (const QString& folder : {temporary + "tarn-Ab12Cd/", temporary + "tarn-Live01/", elsewhere})
+        writeFile(folder + ".owner", "");
+    for (const QString& folder : {temporary + "tarn-Ab12Cd/", temporary + "tarn-Live01/", temporary + "tarn-NoOwnr/",
+                                  temporary + "other-Ab12Cd/", elsewhere})
+        writeFile(folder + "3/VelaFiles/Quill_1.VELA", "decrypted figures");
+    QFile::link(elsewhere, temporary + "tarn-Link01");
+    const int live = ::open(QFile::encodeName(temporary + "tarn-Live01/.owner").constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+    const HostRun run = runHost({"dump", packed(sample("approved"), "a.quill6")}, {{"TMPDIR", temporary}});
+    ::close(live);
+    EXPECT_EQ(run.status, 0) << run;
+    EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+              (QStringList{"other-Ab12Cd", "tarn-Link01", "tarn-Live01", "tarn-NoOwnr"}));
+    EXPECT_TRUE(fileExists(temporary + "tarn-Live01/3/VelaFiles/Quill_1.VELA"));
+    EXPECT_TRUE(fileExists(elsewhere + "3/VelaFiles/Quill_1.VELA"));
+}
+
+TEST(WorkingFolder, ATmpdirThatIsNoFolderIsNamed)
+{
+    const QString file = makeWorkingFolder() + "file";
+    writeFile(file, "");
+    const QString project = packed(sample("approved"), "a.quill6");
+    const std::pair<QString, const char*> cases[] = {
+        {makeWorkingFolder() + "missing", "No such file or directory"},
+        {file, "not a folder"},
+    };
+    for (const auto& [folder, cause] : cases) {
+        const QString output = makeWorkingFolder() + "audit.tarn6";
+        const HostRun run = runHost({"generate", project, "-o", output}, {{"TMPDIR", folder}});
+        EXPECT_EQ(run.status, 1) << run;
+        EXPECT_THAT(run.err, HasSubstr(("TMPDIR " + folder + ": cannot hold the working folder").toStdString()));
+        EXPECT_THAT(run.err, HasSubstr(cause));
+        EXPECT_FALSE(fileExists(output));
+    }
+}
