@@ -1,3 +1,4 @@
+#include "BestRatio.h"
 #include "TarnYSServiceFacade.h"
 #include "TestPackages.h"
 #include "TestPairs.h"
@@ -48,21 +49,9 @@ void deleteATenthOfFourTimesTheRows(benchmark::State& state, const char* tableNa
     static const QString smallFile = auditFile(facade, kSmallUnit);
     static const QString largeFile = auditFile(facade, kLargeUnit);
 
-    double small = qInf();
-    double large = qInf();
-    for ([[maybe_unused]] const auto iteration : state) {
-        for (int round = 0; round < kRounds; ++round) {
-            const double smallNow = secondsToDeleteATenth(facade, smallFile, tableName);
-            const double largeNow = secondsToDeleteATenth(facade, largeFile, tableName);
-            if (qIsNaN(smallNow + largeNow))
-                return state.SkipWithError("the rows did not come back");
-            small = std::min(small, smallNow);
-            large = std::min(large, largeNow);
-        }
-        state.SetIterationTime(large);
-    }
-    state.counters["ratio"] = large / small;
-    state.counters["yardstickSeconds"] = small;
+    recordBestRatio(
+        state, kRounds, [&] { return secondsToDeleteATenth(facade, smallFile, tableName); },
+        [&] { return secondsToDeleteATenth(facade, largeFile, tableName); }, "the rows did not come back");
 }
 
 BENCHMARK_CAPTURE(deleteATenthOfFourTimesTheRows, items, "FBFXBQItem")

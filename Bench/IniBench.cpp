@@ -1,3 +1,4 @@
+#include "BestRatio.h"
 #include "NimbFileUtils.h"
 #include "NimbIniFile.h"
 
@@ -40,21 +41,9 @@ void readAndWriteFourTimesTheSections(benchmark::State& state)
     writeFile(folder + "small.ini", iniText(kLargeFile / 4));
     writeFile(folder + "large.ini", iniText(kLargeFile));
 
-    double small = qInf();
-    double large = qInf();
-    for ([[maybe_unused]] const auto iteration : state) {
-        for (int round = 0; round < kRounds; ++round) {
-            const double smallNow = secondsToReadAndWrite(folder + "small.ini", kLargeFile / 4);
-            const double largeNow = secondsToReadAndWrite(folder + "large.ini", kLargeFile);
-            if (qIsNaN(smallNow + largeNow))
-                return state.SkipWithError("a key was not found");
-            small = std::min(small, smallNow);
-            large = std::min(large, largeNow);
-        }
-        state.SetIterationTime(large);
-    }
-    state.counters["ratio"] = large / small;
-    state.counters["yardstickSeconds"] = small;
+    recordBestRatio(
+        state, kRounds, [&] { return secondsToReadAndWrite(folder + "small.ini", kLargeFile / 4); },
+        [&] { return secondsToReadAndWrite(folder + "large.ini", kLargeFile); }, "a key was not found");
 }
 
 BENCHMARK(readAndWriteFourTimesTheSections)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
