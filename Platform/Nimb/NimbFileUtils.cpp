@@ -322,7 +322,7 @@ QString temporaryFolder()
     const QByteArray variable = qgetenv("TMPDIR");
     if (variable.isEmpty())
         return QStringLiteral("/tmp");
-    const QString path = QFileInfo(normalizedPath(QFile::decodeName(variable))).absoluteFilePath();
+    QString path = QFileInfo(normalizedPath(QFile::decodeName(variable))).absoluteFilePath();
     struct stat status = {};
     if (::stat(variable.constData(), &status) != 0)
         throw failure(QStringLiteral("TMPDIR ") + path, "cannot hold the working folder", std::strerror(errno));
