@@ -1,3 +1,4 @@
+#include "ModelFrames.h"
 #include "NimbZipFile.h"
 #include "QuillDescription.h"
 #include "TestHost.h"
@@ -5,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QtEndian>
 
 using testing::HasSubstr;
 
@@ -123,21 +125,36 @@ TEST(Host, AnAmountTooLargeForANumberIsAnErrorThatSaysWhereNotAZero)
 {
     const QString audit = madeByHost({"generate", packed(standAlone(oneItemUnit(100)), "a.quill6")});
     const QString overflowing = altered(audit, [](const QString& folder) {
-        editModelFile(folder + "VelaFiles/Quill.VELA", [](const VelaModel& unit) {
-            const VelaTable items = businessTable(unit, ptnFBFXBQItem);
-            items.record(0).setAsFloat(pfnAmount, 1e308);
+        const QString unit = folder + "VelaFiles/Quill.VELA";
+        editModelFile(unit, [](const VelaModel& model) {
+            const VelaTable items = businessTable(model, ptnFBFXBQItem);
+            items.record(0).setAsFloat(pfnAmount, 1e307);
             const VelaRecord other = items.newRecord();
             other.setID(2);
             other.setAsInteger(pfnBQItemTitleID, 1);
-            other.setAsFloat(pfnAmount, 1e308);
+            other.setAsFloat(pfnAmount, 1e307);
             items.append(other);
         });
+        // The engine saves no total that overflows, so the amounts grow in the file itself, as a damaged or foreign
+        // file would have them.
+        const auto bigEndian = [](double number) {
+            QByteArray bytes(sizeof number, Qt::Uninitialized);
+            qToBigEndian(number, bytes.data());
+            return bytes;
+        };
+        QByteArray content = unframed(readFile(unit));
+        ASSERT_EQ(content.count(bigEndian(1e307)), 2);
+        writeFile(unit, framed(content.replace(bigEndian(1e307), bigEndian(1e308))));
     });
     const HostRun run = runHost({"show", overflowing});
     EXPECT_EQ(run.status, 1) << run;
     EXPECT_THAT(run.err,
                 AllOf(HasSubstr("table "), HasSubstr(", row "), HasSubstr(", field "), HasSubstr("too large")));
     EXPECT_EQ(run.out, "");
+
+    // Nor is the total saved on with its last value.
+    expectFailure({"export-unit", overflowing}, overflowing,
+                  "table Summary, row 1, field BaseAmount: the result is too large for a number");
 }
 
 TEST(Host, AStoredFormulaThatCannotBeEvaluatedKeepsItsValueWithAWarningThatSaysWhere)

@@ -25,6 +25,13 @@ public:
     using VelaException::VelaException;
 };
 
+/// A formula that depends on itself, or on too long a chain of others.
+class CycleException : public UnabsorbedException
+{
+public:
+    using UnabsorbedException::UnabsorbedException;
+};
+
 /// A result too large for a number. The first formula that it passes names its table, row and field.
 class TooLargeException : public UnabsorbedException
 {
