@@ -269,6 +269,8 @@ TEST(Host, ABadDescriptionFailsInOneLineThatSaysWhere)
         {R"({"unit": {"BusinessDB": {"CostIndex": [{"Value": {"formula": "((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1"}}]}}})",
          "nested too deeply"},
         {R"({"unit": {"BusinessDB": {"FBFXBQItem": [{"Amount": 1e308}, {"Amount": 1e308}]}}})", "too large"},
+        {R"({"unit": {"BusinessDB": {"FBFXBQItem": [{"Amount": 300.0, "Amount": 999999}]}}})",
+         "unit.BusinessDB.FBFXBQItem[0].Amount: the key is given twice"},
     };
     for (const auto& [text, cause] : cases)
         expectFailure({"pack", fileWith("bad.json", text)}, "bad.json", cause, "a.quill6");

@@ -1,6 +1,7 @@
 #include "NimbFileUtils.h"
 #include "QuillDescription.h"
 #include "QuillDescriptionPlace.h"
+#include "QuillDescriptionText.h"
 #include "VelaScopes.h"
 
 #include <QHash>
@@ -315,5 +316,6 @@ QJsonObject QuillDescription::read(const QString& path)
     }
     if (!document.isObject())
         throw QuillException(path + ": a description is a JSON object");
+    checkDescriptionText(text, path);
     return document.object();
 }

@@ -88,8 +88,34 @@ TEST(ModelDescription, SaysWhereItIsWrong)
 TEST(ModelDescription, NamesTheLineOfBadJson)
 {
     const QString file = makeWorkingFolder() + "坏.json";
-    writeFile(file, "{\n\"bid\": {,}\n}");
-    EXPECT_THAT(failureOf([&] { QuillDescription::read(file); }), HasSubstr("坏.json: line 2: "));
+    const std::pair<QByteArray, const char*> cases[] = {
+        {"{\n\"bid\": {,}\n}", "line 2: "},
+        // The JSON reader would keep the last of a repeated key without a word.
+        {R"({"unit": {"BusinessDB": {"FBFXBQItem": [{"Amount": 300.0, "Amount": 999999}]}}})",
+         "line 1: unit.BusinessDB.FBFXBQItem[0].Amount: the key is given twice"},
+        {"{\"units\": {\n \"2\": {\"BusinessDB\": {\"FBFXBQItem\": [{}]}},\n \"2\": {}}}",
+         "line 3: units.2: the key is given twice"},
+        {R"({"bid": {}, "x": [], "bid": 1})", "line 1: bid: the key is given twice"},
+        {R"({"x": [1, {"a": [{"a": 1}], "b": {"a": 2}, "a": 3}]})", "x[1].a: the key is given twice"},
+        {R"({"a\"{": "}\"[", "a\"{": 2})", R"(a"{: the key is given twice)"},
+        {R"({"Amount": 1, "Am\u006funt": 2})", "Amount: the key is given twice"},
+        // A lone surrogate is no character, as a byte that is no UTF-8 is none.
+        {R"({"Code": "\ud800x"})", "Code: a lone surrogate"},
+        {R"({"Code": ["x\udc00"]})", "Code[0]: a lone surrogate"},
+        {R"({"Code": "\ud800\u0041"})", "Code: a lone surrogate"},
+        {R"({"\ud800": 1})", "line 1: a lone surrogate"},
+        {"{\"Code\": \"\xff\"}", "line 1: "},
+        {"{\"a\": " + QByteArray(100'000, '[') + QByteArray(100'000, ']') + "}", "line 1: "},
+    };
+    for (const auto& [text, message] : cases) {
+        writeFile(file, text);
+        EXPECT_THAT(failureOf([&] { QuillDescription::read(file); }), AllOf(HasSubstr("坏.json: "), HasSubstr(message)))
+            << text.left(80).toStdString();
+    }
+    writeFile(file,
+              R"({"x": [{"a": 1}, {"a": 2}], "y": {"a": {"a": "\ud83d\ude00\"a\""}}, "a": "{\"a\": 1, \"a\": 2}"})");
+    EXPECT_EQ(QuillDescription::read(file),
+              json(R"({"x": [{"a": 1}, {"a": 2}], "y": {"a": {"a": "😀\"a\""}}, "a": "{\"a\": 1, \"a\": 2}"})"));
 }
 
 TEST(ModelDescription, TakesAHundredThousandRowsInOneChain)
