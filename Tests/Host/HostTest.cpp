@@ -93,6 +93,31 @@ TEST(Host, ShowsBothSidesInColumnsThatLineUp)
     EXPECT_THAT(run.err, HasSubstr("audit.tarn6: has no unit 1"));
 }
 
+TEST(Host, ShowRoundsEachFigureAsTheEngineRoundsItsTotals)
+{
+    QJsonObject unit = oneItemUnit(0);
+    QJsonObject tables = unit[dbnBusinessDB].toObject();
+    QJsonArray items;
+    int id = 0;
+    for (const double amount : {1.005, 2.675, 0.015}) {
+        QJsonObject item = tables[ptnFBFXBQItem].toArray().first().toObject();
+        item["BQItemID"] = ++id;
+        item["Rate"] = amount;
+        item["Amount"] = amount;
+        items.append(item);
+    }
+    tables[ptnFBFXBQItem] = items;
+    unit[dbnBusinessDB] = tables;
+    const QString audit = madeByHost({"generate", packed(standAlone(unit), "a.quill6")});
+
+    // Binary rounding would show 1.00, 2.67 and 0.01 beside a total that is rounded half away from zero.
+    const QStringList lines = shown({audit});
+    ASSERT_EQ(lines.size(), 7) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.mid(3), (QStringList{"1 010101001001 平整场地 m2 1 1 1.01 1.01 0.00",
+                                         "2 010101001001 平整场地 m2 1 1 2.68 2.68 0.00",
+                                         "3 010101001001 平整场地 m2 1 1 0.02 0.02 0.00", "Total 3.70 3.70 0.00"}));
+}
+
 TEST(Host, ShowCutsALongCellAndSendsNoControlCharactersToTheTerminal)
 {
     QJsonObject unit = oneItemUnit(100);

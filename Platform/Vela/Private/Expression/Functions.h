@@ -16,6 +16,9 @@ struct Function
 
 const Function* findFunction(const QString& name);
 
+/// FRound: to `places` decimals, at most 30 either way, half away from zero. An infinity stays one.
+double roundedInDecimal(double value, int places);
+
 /// A value as arithmetic sees it: null and an empty text are 0, any other text that is no number throws.
 double numberOf(const Value& value);
 /// Unlike other failures these are not absorbed by the formulas on their way, since each of them is affected.
