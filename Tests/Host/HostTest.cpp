@@ -124,7 +124,7 @@ TEST(Host, ShowCutsALongCellAndSendsNoControlCharactersToTheTerminal)
     QJsonObject tables = unit[dbnBusinessDB].toObject();
     QJsonObject item = tables[ptnFBFXBQItem].toArray().first().toObject();
     item["Description"] = QString(100'000, u'长');
-    item["Code"] = QString::fromUtf16(u"\u202Eabc\u2066\u0007\u001B[2J\u009B");
+    item["Code"] = QString::fromUtf16(u"\u202Eabc\u2066\u0007\u001B[2J\u009B\u200E\u200F\u061C");
     tables[ptnFBFXBQItem] = QJsonArray{item};
     unit[dbnBusinessDB] = tables;
     const QString audit = madeByHost({"generate", packed(standAlone(unit), "a.quill6")});
@@ -136,12 +136,13 @@ TEST(Host, ShowCutsALongCellAndSendsNoControlCharactersToTheTerminal)
         EXPECT_LT(line.size(), 250) << line.left(300).toStdString();
     EXPECT_THAT(run.out, HasSubstr("长…"));
     EXPECT_THAT(run.out, HasSubstr("abc"));
-    for (const char16_t control : {u'\u202E', u'\u2066', u'\u0007', u'\u001B', u'\u009B'})
+    for (const char16_t control :
+         {u'\u202E', u'\u2066', u'\u0007', u'\u001B', u'\u009B', u'\u200E', u'\u200F', u'\u061C'})
         EXPECT_FALSE(out.contains(QChar(control))) << int(control);
 
     const HostRun dumped = runHost({"dump", audit});
     ASSERT_EQ(dumped.status, 0) << dumped;
-    for (const char16_t control : {u'\u202E', u'\u009B'})
+    for (const char16_t control : {u'\u202E', u'\u009B', u'\u200E', u'\u200F', u'\u061C'})
         EXPECT_FALSE(QString::fromStdString(dumped.out).contains(QChar(control))) << int(control);
     EXPECT_EQ(json(dumped.out.c_str())["unit"], QuillDescription::dump(audit)["unit"]);
 }
