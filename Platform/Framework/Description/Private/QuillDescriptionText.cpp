@@ -4,20 +4,40 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
-
 #include <vector>
 
 namespace {
 
-/// An object or an array that the scan is in, and where in it.
+constexpr size_t kKeysToSearch = 16;
+
+/// An object or an array that the scan is in, and where in it. Keys are UTF-8; most objects have a few, which are
+/// searched in a list, and only a larger one is given a hash.
 struct Container
 {
     bool isObject = false;
     bool expectsKey = false;
-    QSet<QString> keys;
-    QString key;
+    std::vector<QByteArray> keys;
+    QSet<QByteArray> manyKeys;
     int index = 0;
+
+    /// False when the object has the key already.
+    bool addKey(const QByteArray& key)
+    {
+        if (!manyKeys.isEmpty()) {
+            if (manyKeys.contains(key))
+                return false;
+            manyKeys.insert(key);
+        } else if (std::ranges::find(keys, key) != keys.end()) {
+            return false;
+        } else if (keys.size() == kKeysToSearch) {
+            manyKeys = QSet<QByteArray>(keys.begin(), keys.end());
+            manyKeys.insert(key);
+        }
+        keys.push_back(key);
+        return true;
+    }
 };
 
 using Containers = std::vector<Container>;
@@ -31,7 +51,7 @@ QString placeOf(const Containers& containers, size_t depth)
         if (!container.isObject)
             place += '[' + QString::number(container.index) + ']';
         else
-            place += place.isEmpty() ? container.key : '.' + container.key;
+            place += (place.isEmpty() ? QString() : QStringLiteral(".")) + QString::fromUtf8(container.keys.back());
     }
     return place;
 }
@@ -105,7 +125,7 @@ public:
             switch (m_text[at]) {
             case '{':
                 m_containers.push_back(
-                    Container{.isObject = true, .expectsKey = true, .keys = {}, .key = {}, .index = 0});
+                    Container{.isObject = true, .expectsKey = true, .keys = {}, .manyKeys = {}, .index = 0});
                 break;
             case '[':
                 m_containers.push_back({});
@@ -140,10 +160,16 @@ private:
     void takeString(int& at)
     {
         const int start = at;
-        const QString text = stringAt(m_text, at);
         Container* container = m_containers.empty() ? nullptr : &m_containers.back();
         const bool isKey = container && container->isObject && container->expectsKey;
-        if (const std::optional<char16_t> surrogate = loneSurrogate(text)) {
+        const Escapes escapes = skipString(at);
+        QString decoded;
+        // The reader has refused bytes that are no UTF-8, so only an escape can make a lone surrogate.
+        if (escapes.any) {
+            int from = start;
+            decoded = stringAt(m_text, from);
+        }
+        if (const std::optional<char16_t> surrogate = escapes.codeUnit ? loneSurrogate(decoded) : std::nullopt) {
             const size_t depth = m_containers.size() - (isKey ? 1 : 0);
             fail(start, depth,
                  QStringLiteral("a lone surrogate (\\u%1) is no character").arg(*surrogate, 4, 16, QChar(u'0')));
@@ -151,10 +177,32 @@ private:
         if (!isKey)
             return;
         container->expectsKey = false;
-        container->key = text;
-        if (container->keys.contains(text))
+        const QByteArray key =
+            escapes.any ? decoded.toUtf8() : QByteArray::fromRawData(m_text.constData() + start + 1, at - start - 2);
+        if (!container->addKey(key)) {
+            container->keys.push_back(key); // names the place
             fail(start, m_containers.size(), QStringLiteral("the key is given twice"));
-        container->keys.insert(text);
+        }
+    }
+
+    struct Escapes
+    {
+        bool any = false;
+        bool codeUnit = false; ///< \uXXXX
+    };
+
+    /// Moves past the string that begins at `at`.
+    Escapes skipString(int& at) const
+    {
+        Escapes escapes;
+        for (++at; m_text[at] != '"'; ++at) {
+            if (m_text[at] == '\\') {
+                escapes.any = true;
+                escapes.codeUnit |= m_text[++at] == 'u';
+            }
+        }
+        ++at;
+        return escapes;
     }
 
     [[noreturn]] void fail(int at, size_t depth, const QString& cause) const

@@ -88,6 +88,9 @@ TEST(ModelDescription, SaysWhereItIsWrong)
 TEST(ModelDescription, NamesTheLineOfBadJson)
 {
     const QString file = makeWorkingFolder() + "坏.json";
+    QByteArray manyKeys = "{";
+    for (int i = 0; i < 40; ++i)
+        manyKeys += "\"k" + QByteArray::number(i) + "\": 0, ";
     const std::pair<QByteArray, const char*> cases[] = {
         {"{\n\"bid\": {,}\n}", "line 2: "},
         // The JSON reader would keep the last of a repeated key without a word.
@@ -99,6 +102,8 @@ TEST(ModelDescription, NamesTheLineOfBadJson)
         {R"({"x": [1, {"a": [{"a": 1}], "b": {"a": 2}, "a": 3}]})", "x[1].a: the key is given twice"},
         {R"({"a\"{": "}\"[", "a\"{": 2})", R"(a"{: the key is given twice)"},
         {R"({"Amount": 1, "Am\u006funt": 2})", "Amount: the key is given twice"},
+        {manyKeys + R"("k3": 1})", "k3: the key is given twice"},
+        {manyKeys + R"("k39": 1})", "k39: the key is given twice"},
         // A lone surrogate is no character, as a byte that is no UTF-8 is none.
         {R"({"Code": "\ud800x"})", "Code: a lone surrogate"},
         {R"({"Code": ["x\udc00"]})", "Code[0]: a lone surrogate"},
@@ -116,6 +121,8 @@ TEST(ModelDescription, NamesTheLineOfBadJson)
               R"({"x": [{"a": 1}, {"a": 2}], "y": {"a": {"a": "\ud83d\ude00\"a\""}}, "a": "{\"a\": 1, \"a\": 2}"})");
     EXPECT_EQ(QuillDescription::read(file),
               json(R"({"x": [{"a": 1}, {"a": 2}], "y": {"a": {"a": "😀\"a\""}}, "a": "{\"a\": 1, \"a\": 2}"})"));
+    writeFile(file, manyKeys + R"("k40": 1})");
+    EXPECT_EQ(QuillDescription::read(file).size(), 41);
 }
 
 TEST(ModelDescription, TakesAHundredThousandRowsInOneChain)
