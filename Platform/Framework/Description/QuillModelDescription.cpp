@@ -308,6 +308,7 @@ QJsonObject QuillDescription::describeModel(const VelaModel& model)
 QJsonObject QuillDescription::read(const QString& path)
 {
     const QByteArray text = readFile(path);
+    checkDescriptionText(text, path);
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError) {
@@ -316,6 +317,5 @@ QJsonObject QuillDescription::read(const QString& path)
     }
     if (!document.isObject())
         throw QuillException(path + ": a description is a JSON object");
-    checkDescriptionText(text, path);
     return document.object();
 }

@@ -50,19 +50,20 @@ QString placeOf(const Containers& containers, size_t depth)
         const Container& container = containers[i];
         if (!container.isObject)
             place += '[' + QString::number(container.index) + ']';
-        else
+        else if (!container.keys.empty()) // text that is no JSON can have a value without one
             place += (place.isEmpty() ? QString() : QStringLiteral(".")) + QString::fromUtf8(container.keys.back());
     }
     return place;
 }
 
-/// The text of the JSON string that begins at `at`, with its escapes undone; `at` moves past its end.
-QString stringAt(const QByteArray& text, int& at)
+/// The text between the quotes at `begin` and `end`, with its escapes undone. The quote at `end` is no escaped one.
+QString stringBetween(const QByteArray& text, int begin, int end)
 {
     QString decoded;
-    int run = ++at;
+    int run = begin + 1;
+    int at = run;
     const auto takeRun = [&] { decoded += QString::fromUtf8(text.constData() + run, at - run); };
-    while (text[at] != '"') {
+    while (at < end) {
         if (text[at] != '\\') {
             ++at;
             continue;
@@ -71,10 +72,12 @@ QString stringAt(const QByteArray& text, int& at)
         const char escaped = text[at + 1];
         at += 2;
         switch (escaped) {
-        case 'u':
-            decoded += QChar(text.mid(at, 4).toUShort(nullptr, 16));
-            at += 4;
+        case 'u': {
+            const int digits = std::min(4, end - at);
+            decoded += QChar(text.mid(at, digits).toUShort(nullptr, 16));
+            at += digits;
             break;
+        }
         case 'b':
             decoded += u'\b';
             break;
@@ -96,7 +99,6 @@ QString stringAt(const QByteArray& text, int& at)
         run = at;
     }
     takeRun();
-    ++at;
     return decoded;
 }
 
@@ -113,6 +115,8 @@ std::optional<char16_t> loneSurrogate(const QString& text)
     return std::nullopt;
 }
 
+/// Runs before the JSON reader, which leaks what it has read of an object with a repeated key. Where the text is no
+/// JSON it stops, and leaves the reader to say why.
 class Scan
 {
 public:
@@ -132,13 +136,18 @@ public:
                 break;
             case '}':
             case ']':
+                if (m_containers.empty())
+                    return;
                 m_containers.pop_back();
                 break;
             case ',':
+                if (m_containers.empty())
+                    return;
                 next();
                 break;
             case '"':
-                takeString(at);
+                if (!takeString(at))
+                    return;
                 continue;
             default: // a space, a colon, a number or a literal
                 break;
@@ -157,32 +166,34 @@ private:
             ++container.index;
     }
 
-    void takeString(int& at)
+    /// False when the string has no end.
+    bool takeString(int& at)
     {
         const int start = at;
         Container* container = m_containers.empty() ? nullptr : &m_containers.back();
         const bool isKey = container && container->isObject && container->expectsKey;
-        const Escapes escapes = skipString(at);
+        const std::optional<Escapes> escapes = skipString(at);
+        if (!escapes)
+            return false;
         QString decoded;
-        // The reader has refused bytes that are no UTF-8, so only an escape can make a lone surrogate.
-        if (escapes.any) {
-            int from = start;
-            decoded = stringAt(m_text, from);
-        }
-        if (const std::optional<char16_t> surrogate = escapes.codeUnit ? loneSurrogate(decoded) : std::nullopt) {
+        // The reader refuses bytes that are no UTF-8, so only an escape can make a lone surrogate.
+        if (escapes->any)
+            decoded = stringBetween(m_text, start, at - 1);
+        if (const std::optional<char16_t> surrogate = escapes->codeUnit ? loneSurrogate(decoded) : std::nullopt) {
             const size_t depth = m_containers.size() - (isKey ? 1 : 0);
             fail(start, depth,
                  QStringLiteral("a lone surrogate (\\u%1) is no character").arg(*surrogate, 4, 16, QChar(u'0')));
         }
         if (!isKey)
-            return;
+            return true;
         container->expectsKey = false;
         const QByteArray key =
-            escapes.any ? decoded.toUtf8() : QByteArray::fromRawData(m_text.constData() + start + 1, at - start - 2);
+            escapes->any ? decoded.toUtf8() : QByteArray::fromRawData(m_text.constData() + start + 1, at - start - 2);
         if (!container->addKey(key)) {
             container->keys.push_back(key); // names the place
             fail(start, m_containers.size(), QStringLiteral("the key is given twice"));
         }
+        return true;
     }
 
     struct Escapes
@@ -191,16 +202,19 @@ private:
         bool codeUnit = false; ///< \uXXXX
     };
 
-    /// Moves past the string that begins at `at`.
-    Escapes skipString(int& at) const
+    /// Moves past the string that begins at `at`; nothing when it has no end.
+    std::optional<Escapes> skipString(int& at) const
     {
         Escapes escapes;
-        for (++at; m_text[at] != '"'; ++at) {
+        for (++at; at < m_text.size() && m_text[at] != '"'; ++at) {
             if (m_text[at] == '\\') {
                 escapes.any = true;
-                escapes.codeUnit |= m_text[++at] == 'u';
+                if (++at < m_text.size())
+                    escapes.codeUnit |= m_text[at] == 'u';
             }
         }
+        if (at >= m_text.size())
+            return std::nullopt;
         ++at;
         return escapes;
     }

@@ -110,6 +110,12 @@ TEST(ModelDescription, NamesTheLineOfBadJson)
         {R"({"Code": "\ud800\u0041"})", "Code: a lone surrogate"},
         {R"({"\ud800": 1})", "line 1: a lone surrogate"},
         {"{\"Code\": \"\xff\"}", "line 1: "},
+        // What is no JSON is the JSON reader's to name, whatever the keys.
+        {R"(]}, "a": 1, "a")", "line 1: "},
+        {R"({"a": 1, "a)", "line 1: "},
+        {R"({"a": "\)", "line 1: "},
+        {R"({"a": "\u"})", "line 1: "},
+        {R"({{"a": 1}: {"\ud800"}})", "line 1: a lone surrogate"},
         {"{\"a\": " + QByteArray(100'000, '[') + QByteArray(100'000, ']') + "}", "line 1: "},
     };
     for (const auto& [text, message] : cases) {
