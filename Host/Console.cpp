@@ -2,6 +2,7 @@
 
 #include "NimbException.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -37,6 +38,10 @@ void printMessage(const QString& text)
 
 bool isControl(QChar character)
 {
+    // The marks have the direction of a letter, but are as invisible as the embeddings and move text as they do.
+    constexpr char16_t kMarks[] = {u'\u200E', u'\u200F', u'\u061C'}; // left-to-right, right-to-left, Arabic letter
+    if (std::ranges::find(kMarks, character.unicode()) != std::end(kMarks))
+        return true;
     switch (character.direction()) {
     case QChar::DirLRE:
     case QChar::DirLRO:

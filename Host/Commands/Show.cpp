@@ -5,6 +5,7 @@
 #include "QuillBidSyncUtils.h"
 #include "QuillVelaUtils.h"
 #include "TextTable.h"
+#include "VelaNumbers.h"
 #include "VelaView.h"
 
 namespace {
@@ -30,11 +31,14 @@ const Section kSections[] = {
 const QList<TextTable::Column> kAmountColumns = {
     {"Submitted", kRight}, {"Approved", kRight}, {"Difference", kRight}, {}};
 
+constexpr int kCents = 2;
+
+/// Rounded half away from zero as the formulas round the totals, not by where a binary fraction happens to lie.
 QString money(const QVariant& amount)
 {
     if (!amount.isValid())
         return {};
-    const QString text = QString::number(amount.toDouble(), 'f', 2);
+    const QString text = QString::number(velaRound(amount.toDouble(), kCents), 'f', kCents);
     return text == "-0.00" ? text.mid(1) : text;
 }
 

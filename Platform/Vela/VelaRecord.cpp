@@ -70,7 +70,7 @@ void writeFormula(const Data& data, const VelaFieldRef& ref, const QString& form
         if (QStringView(formula).trimmed().isEmpty())
             return Value();
         return Value::ofFormula(formula, lastValue ? fittedOrRefused(field, Value::fromVariant(*lastValue))
-                                                   : lastValueOf(record, field));
+                                                   : presentValueOf(record, field));
     });
 }
 

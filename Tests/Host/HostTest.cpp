@@ -1,3 +1,4 @@
+#include "ModelFrames.h"
 #include "NimbZipFile.h"
 #include "QuillDescription.h"
 #include "TestHost.h"
@@ -5,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QtEndian>
 
 using testing::HasSubstr;
 
@@ -91,13 +93,38 @@ TEST(Host, ShowsBothSidesInColumnsThatLineUp)
     EXPECT_THAT(run.err, HasSubstr("audit.tarn6: has no unit 1"));
 }
 
+TEST(Host, ShowRoundsEachFigureAsTheEngineRoundsItsTotals)
+{
+    QJsonObject unit = oneItemUnit(0);
+    QJsonObject tables = unit[dbnBusinessDB].toObject();
+    QJsonArray items;
+    int id = 0;
+    for (const double amount : {1.005, 2.675, 0.015}) {
+        QJsonObject item = tables[ptnFBFXBQItem].toArray().first().toObject();
+        item["BQItemID"] = ++id;
+        item["Rate"] = amount;
+        item["Amount"] = amount;
+        items.append(item);
+    }
+    tables[ptnFBFXBQItem] = items;
+    unit[dbnBusinessDB] = tables;
+    const QString audit = madeByHost({"generate", packed(standAlone(unit), "a.quill6")});
+
+    // Binary rounding would show 1.00, 2.67 and 0.01 beside a total that is rounded half away from zero.
+    const QStringList lines = shown({audit});
+    ASSERT_EQ(lines.size(), 7) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.mid(3), (QStringList{"1 010101001001 平整场地 m2 1 1 1.01 1.01 0.00",
+                                         "2 010101001001 平整场地 m2 1 1 2.68 2.68 0.00",
+                                         "3 010101001001 平整场地 m2 1 1 0.02 0.02 0.00", "Total 3.70 3.70 0.00"}));
+}
+
 TEST(Host, ShowCutsALongCellAndSendsNoControlCharactersToTheTerminal)
 {
     QJsonObject unit = oneItemUnit(100);
     QJsonObject tables = unit[dbnBusinessDB].toObject();
     QJsonObject item = tables[ptnFBFXBQItem].toArray().first().toObject();
     item["Description"] = QString(100'000, u'长');
-    item["Code"] = QString::fromUtf16(u"\u202Eabc\u2066\u0007\u001B[2J\u009B");
+    item["Code"] = QString::fromUtf16(u"\u202Eabc\u2066\u0007\u001B[2J\u009B\u200E\u200F\u061C");
     tables[ptnFBFXBQItem] = QJsonArray{item};
     unit[dbnBusinessDB] = tables;
     const QString audit = madeByHost({"generate", packed(standAlone(unit), "a.quill6")});
@@ -109,12 +136,13 @@ TEST(Host, ShowCutsALongCellAndSendsNoControlCharactersToTheTerminal)
         EXPECT_LT(line.size(), 250) << line.left(300).toStdString();
     EXPECT_THAT(run.out, HasSubstr("长…"));
     EXPECT_THAT(run.out, HasSubstr("abc"));
-    for (const char16_t control : {u'\u202E', u'\u2066', u'\u0007', u'\u001B', u'\u009B'})
+    for (const char16_t control :
+         {u'\u202E', u'\u2066', u'\u0007', u'\u001B', u'\u009B', u'\u200E', u'\u200F', u'\u061C'})
         EXPECT_FALSE(out.contains(QChar(control))) << int(control);
 
     const HostRun dumped = runHost({"dump", audit});
     ASSERT_EQ(dumped.status, 0) << dumped;
-    for (const char16_t control : {u'\u202E', u'\u009B'})
+    for (const char16_t control : {u'\u202E', u'\u009B', u'\u200E', u'\u200F', u'\u061C'})
         EXPECT_FALSE(QString::fromStdString(dumped.out).contains(QChar(control))) << int(control);
     EXPECT_EQ(json(dumped.out.c_str())["unit"], QuillDescription::dump(audit)["unit"]);
 }
@@ -123,21 +151,36 @@ TEST(Host, AnAmountTooLargeForANumberIsAnErrorThatSaysWhereNotAZero)
 {
     const QString audit = madeByHost({"generate", packed(standAlone(oneItemUnit(100)), "a.quill6")});
     const QString overflowing = altered(audit, [](const QString& folder) {
-        editModelFile(folder + "VelaFiles/Quill.VELA", [](const VelaModel& unit) {
-            const VelaTable items = businessTable(unit, ptnFBFXBQItem);
-            items.record(0).setAsFloat(pfnAmount, 1e308);
+        const QString unit = folder + "VelaFiles/Quill.VELA";
+        editModelFile(unit, [](const VelaModel& model) {
+            const VelaTable items = businessTable(model, ptnFBFXBQItem);
+            items.record(0).setAsFloat(pfnAmount, 1e307);
             const VelaRecord other = items.newRecord();
             other.setID(2);
             other.setAsInteger(pfnBQItemTitleID, 1);
-            other.setAsFloat(pfnAmount, 1e308);
+            other.setAsFloat(pfnAmount, 1e307);
             items.append(other);
         });
+        // The engine saves no total that overflows, so the amounts grow in the file itself, as a damaged or foreign
+        // file would have them.
+        const auto bigEndian = [](double number) {
+            QByteArray bytes(sizeof number, Qt::Uninitialized);
+            qToBigEndian(number, bytes.data());
+            return bytes;
+        };
+        QByteArray content = unframed(readFile(unit));
+        ASSERT_EQ(content.count(bigEndian(1e307)), 2);
+        writeFile(unit, framed(content.replace(bigEndian(1e307), bigEndian(1e308))));
     });
     const HostRun run = runHost({"show", overflowing});
     EXPECT_EQ(run.status, 1) << run;
     EXPECT_THAT(run.err,
                 AllOf(HasSubstr("table "), HasSubstr(", row "), HasSubstr(", field "), HasSubstr("too large")));
     EXPECT_EQ(run.out, "");
+
+    // Nor is the total saved on with its last value.
+    expectFailure({"export-unit", overflowing}, overflowing,
+                  "table Summary, row 1, field BaseAmount: the result is too large for a number");
 }
 
 TEST(Host, AStoredFormulaThatCannotBeEvaluatedKeepsItsValueWithAWarningThatSaysWhere)
@@ -252,6 +295,8 @@ TEST(Host, ABadDescriptionFailsInOneLineThatSaysWhere)
         {R"({"unit": {"BusinessDB": {"CostIndex": [{"Value": {"formula": "((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1"}}]}}})",
          "nested too deeply"},
         {R"({"unit": {"BusinessDB": {"FBFXBQItem": [{"Amount": 1e308}, {"Amount": 1e308}]}}})", "too large"},
+        {R"({"unit": {"BusinessDB": {"FBFXBQItem": [{"Amount": 300.0, "Amount": 999999}]}}})",
+         "unit.BusinessDB.FBFXBQItem[0].Amount: the key is given twice"},
     };
     for (const auto& [text, cause] : cases)
         expectFailure({"pack", fileWith("bad.json", text)}, "bad.json", cause, "a.quill6");

@@ -1,6 +1,7 @@
 #include "NimbFileUtils.h"
 #include "QuillDescription.h"
 #include "QuillDescriptionPlace.h"
+#include "QuillDescriptionText.h"
 #include "VelaScopes.h"
 
 #include <QHash>
@@ -307,6 +308,7 @@ QJsonObject QuillDescription::describeModel(const VelaModel& model)
 QJsonObject QuillDescription::read(const QString& path)
 {
     const QByteArray text = readFile(path);
+    checkDescriptionText(text, path);
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError) {

@@ -7,6 +7,7 @@
 
 #include <random>
 
+using testing::HasSubstr;
 using testing::IsEmpty;
 
 namespace {
@@ -285,6 +286,51 @@ TEST(NormItems, StruckOutRowsWithoutACodeOrATitleKeepTheirMoney)
     EXPECT_EQ(merged.layout(ptnDayWorkItem), "1=1 +2");
     const VelaRecord title = merged.partner(ptnDayWorkItem, 2).masterRecord(pfnDayWorkItemTitleID);
     EXPECT_EQ(title.asString(pfnDescription), "仅送审项目");
+}
+
+TEST(NormItems, AnEmptyRowWithoutACodeBelowAKeptRowStaysWithItsSubmittedSide)
+{
+    // Only an unpaired heading at the top may be left out; below a kept row an empty one is part of what was submitted.
+    // Here 8 lies below a paired row, 9 below an added one, 10 two levels down.
+    const std::pair<const char*, QString> cases[] = {
+        {R"({
+            "FBFXBQItemTitle": [{"BQItemTitleID": 1}],
+            "FBFXBQItem": [{"BQItemID": 1, "BQItemTitleID": 1, "Code": "x", "Amount": 10},
+                           {"BQItemID": 2, "BQItemTitleID": 1, "Code": "y", "Amount": 5}],
+            "FBFXNormItem": [{"NormItemID": 7, "BQItemID": 1, "Code": "n", "Amount": 10},
+                             {"NormItemID": 8, "BQItemID": 1, "Description": "说明"},
+                             {"NormItemID": 9, "BQItemID": 2, "Description": "说明", "Quantity": 0},
+                             {"NormItemID": 10, "BQItemID": 2, "PID": 9, "Description": "说明"},
+                             {"NormItemID": 11, "BQItemID": 2, "Code": "m", "Amount": 5}]})",
+         identBQEsti},
+        {R"({
+            "FBFXNormItemTitle": [{"NormItemTitleID": 1}],
+            "FBFXNormItem": [{"NormItemID": 7, "NormItemTitleID": 1, "Code": "n", "Amount": 10},
+                             {"NormItemID": 8, "NormItemTitleID": 1, "PID": 7, "Description": "说明"},
+                             {"NormItemID": 11, "NormItemTitleID": 1, "Code": "m", "Amount": 5},
+                             {"NormItemID": 9, "NormItemTitleID": 1, "PID": 11, "Description": "说明", "Quantity": 0},
+                             {"NormItemID": 10, "NormItemTitleID": 1, "PID": 9, "Description": "说明"}]})",
+         identNormEsti},
+    };
+    for (const auto& [submitted, ident] : cases) {
+        SCOPED_TRACE(ident.toStdString());
+        const bool billed = ident == identBQEsti;
+        const MergedUnit merged({.approved = billed ? bill({{1, "", "x"}}) : json(R"({
+                "FBFXNormItemTitle": [{"NormItemTitleID": 1}],
+                "FBFXNormItem": [{"NormItemID": 1, "NormItemTitleID": 1, "Code": "n", "Amount": 10}]})"),
+                                 .submitted = json(submitted)},
+                                ident);
+        EXPECT_THAT(merged.faults(), IsEmpty());
+        for (const int id : {8, 9, 10}) {
+            const VelaRecord empty = merged.partner(ptnFBFXNormItem, id);
+            ASSERT_TRUE(empty) << id;
+            EXPECT_EQ(empty.asString(pfn_SS_Description), "说明") << id;
+        }
+
+        // And the law says so: losing one is a fault.
+        merged.partner(ptnFBFXNormItem, 10).Delete();
+        EXPECT_THAT(merged.faults().join('\n').toStdString(), HasSubstr("FBFXNormItem"));
+    }
 }
 
 } // namespace

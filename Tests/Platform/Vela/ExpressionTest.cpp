@@ -131,7 +131,7 @@ TEST_F(VelaExpression, CycleThrowsOnReadingButIsSaved)
     }
 }
 
-TEST_F(VelaExpression, AResultTooLargeForANumberIsAnErrorThatNamesItsPlaceButIsSaved)
+TEST_F(VelaExpression, AResultTooLargeForANumberIsAnErrorThatNamesItsPlace)
 {
     for (int i = 0; i < 2; ++i)
         add(resources, {{"Rate", 1e308}});
@@ -139,6 +139,7 @@ TEST_F(VelaExpression, AResultTooLargeForANumberIsAnErrorThatNamesItsPlaceButIsS
     child.setExpression("Quantity", "Rate * 1e308", 6);
     const QString parentPlace = QString("table FBFXItem, row %1, field Quantity").arg(parent.id());
     const QString childPlace = QString("table FBFXItem, row %1, field Quantity").arg(child.id());
+    const SmallModel other;
     const std::pair<std::function<void()>, QString> cases[] = {
         {[&] { parent.asFloat("Quantity"); }, parentPlace},
         {[&] { parent.asFloat("Amount"); }, parentPlace}, // it depends on the quantity
@@ -146,15 +147,23 @@ TEST_F(VelaExpression, AResultTooLargeForANumberIsAnErrorThatNamesItsPlaceButIsS
         {[&] { items.evalExpr("FBFXItem.Quantity.SUM"); }, parentPlace},
         {[&] { items.evalExpr("1e300 * 1e300"); }, "table FBFXItem"},
         {[&] { items.evalExpr("-1e308 - 1e308"); }, "table FBFXItem"},
+        // Its last value is no sound figure to save or copy in its place.
+        {[&] { VelaModelFile::toBytes(model); }, parentPlace},
+        {[&] { model.clone(); }, parentPlace},
+        {[&] { other.items.appendFrom(items); }, parentPlace},
     };
     for (const auto& [read, place] : cases)
         EXPECT_THAT(refusalOf(read), AllOf(HasSubstr(place.toStdString()), HasSubstr("too large")));
     EXPECT_THAT(refusalOf([&] { items.evalExpr("1 / 0"); }), HasSubstr("division"));
+    EXPECT_EQ(other.items.recordCount(), 0);
 
+    // A formula that overflows can be mended, and then the model is saved as it stands.
+    child.setExpression("Quantity", "Rate * 2");
+    EXPECT_EQ(child.asFloat("Quantity"), 5);
+    resources.record(0).setAsFloat("Rate", 1);
     const VelaModel copy = VelaModelFile::fromBytes(VelaModelFile::toBytes(model));
     const VelaRecord loaded = copy.findTable("Business", "FBFXItem").record(0);
     EXPECT_EQ(loaded.expression("Quantity"), "Resource.Rate.SUM");
-    copy.findTable("Business", "Resource").record(0).setAsFloat("Rate", 1);
     EXPECT_EQ(loaded.asFloat("Quantity"), 1 + 1e308);
 }
 

@@ -17,8 +17,6 @@ constexpr int kMaxDepth = 1000;
 constexpr int kMaxParsedTexts = 4096;
 constexpr int kMaxTextLength = 1 << 20;
 
-using CycleException = UnabsorbedException;
-
 struct Context
 {
     ModelData& model;
@@ -426,6 +424,16 @@ Value lastValueOf(RecordData& record, const FieldSchemaData& field)
     }
 }
 
+Value presentValueOf(RecordData& record, const FieldSchemaData& field)
+{
+    try {
+        return read(record, field);
+    } catch (const UnabsorbedException&) {
+        const Value* cell = record.cells.find(field.slot);
+        return cell && cell->isFormula() ? cell->formula().last : Value();
+    }
+}
+
 bool cannotEvaluate(RecordData& record, const FieldSchemaData& field)
 {
     try {
@@ -436,7 +444,7 @@ bool cannotEvaluate(RecordData& record, const FieldSchemaData& field)
             return false;
         refresh(cell->formula(), contextOf(record), &field);
         return cell->formula().invalid;
-    } catch (const CycleException&) {
+    } catch (const UnabsorbedException&) {
         return true;
     }
 }

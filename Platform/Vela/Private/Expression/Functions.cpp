@@ -53,13 +53,9 @@ std::string scaledDigits(double value, int places)
 
 Value roundInDecimal(const Arguments& arguments)
 {
-    const double value = numberOf(arguments[0]);
     const double asked = arguments.size() > 1 ? numberOf(arguments[1]) : 0;
-    const int places = static_cast<int>(std::clamp<double>(asked, -kMaxPlaces, kMaxPlaces));
-    const std::string text = '0' + scaledDigits(value, places) + 'e' + std::to_string(-places);
-    double size = std::abs(value);
-    std::from_chars(text.data(), text.data() + text.size(), size);
-    return finite(std::copysign(size, value));
+    return finite(
+        roundedInDecimal(numberOf(arguments[0]), static_cast<int>(std::clamp<double>(asked, -kMaxPlaces, kMaxPlaces))));
 }
 
 /// In the pattern, 0 is a digit that is always shown and # one that is shown when it counts; a comma asks for groups
@@ -158,6 +154,15 @@ constexpr Function kFunctions[] = {
 };
 
 } // namespace
+
+double roundedInDecimal(double value, int places)
+{
+    places = std::clamp(places, -kMaxPlaces, kMaxPlaces);
+    const std::string text = '0' + scaledDigits(value, places) + 'e' + std::to_string(-places);
+    double size = std::abs(value);
+    std::from_chars(text.data(), text.data() + text.size(), size);
+    return std::copysign(size, value);
+}
 
 const Function* findFunction(const QString& name)
 {

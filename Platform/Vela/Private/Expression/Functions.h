@@ -16,6 +16,9 @@ struct Function
 
 const Function* findFunction(const QString& name);
 
+/// FRound: to `places` decimals, at most 30 either way, half away from zero. An infinity stays one.
+double roundedInDecimal(double value, int places);
+
 /// A value as arithmetic sees it: null and an empty text are 0, any other text that is no number throws.
 double numberOf(const Value& value);
 /// Unlike other failures these are not absorbed by the formulas on their way, since each of them is affected.
@@ -23,6 +26,13 @@ class UnabsorbedException : public VelaException
 {
 public:
     using VelaException::VelaException;
+};
+
+/// A formula that depends on itself, or on too long a chain of others.
+class CycleException : public UnabsorbedException
+{
+public:
+    using UnabsorbedException::UnabsorbedException;
 };
 
 /// A result too large for a number. The first formula that it passes names its table, row and field.

@@ -88,8 +88,47 @@ TEST(ModelDescription, SaysWhereItIsWrong)
 TEST(ModelDescription, NamesTheLineOfBadJson)
 {
     const QString file = makeWorkingFolder() + "坏.json";
-    writeFile(file, "{\n\"bid\": {,}\n}");
-    EXPECT_THAT(failureOf([&] { QuillDescription::read(file); }), HasSubstr("坏.json: line 2: "));
+    QByteArray manyKeys = "{";
+    for (int i = 0; i < 40; ++i)
+        manyKeys += "\"k" + QByteArray::number(i) + "\": 0, ";
+    const std::pair<QByteArray, const char*> cases[] = {
+        {"{\n\"bid\": {,}\n}", "line 2: "},
+        // The JSON reader would keep the last of a repeated key without a word.
+        {R"({"unit": {"BusinessDB": {"FBFXBQItem": [{"Amount": 300.0, "Amount": 999999}]}}})",
+         "line 1: unit.BusinessDB.FBFXBQItem[0].Amount: the key is given twice"},
+        {"{\"units\": {\n \"2\": {\"BusinessDB\": {\"FBFXBQItem\": [{}]}},\n \"2\": {}}}",
+         "line 3: units.2: the key is given twice"},
+        {R"({"bid": {}, "x": [], "bid": 1})", "line 1: bid: the key is given twice"},
+        {R"({"x": [1, {"a": [{"a": 1}], "b": {"a": 2}, "a": 3}]})", "x[1].a: the key is given twice"},
+        {R"({"a\"{": "}\"[", "a\"{": 2})", R"(a"{: the key is given twice)"},
+        {R"({"Amount": 1, "Am\u006funt": 2})", "Amount: the key is given twice"},
+        {manyKeys + R"("k3": 1})", "k3: the key is given twice"},
+        {manyKeys + R"("k39": 1})", "k39: the key is given twice"},
+        // A lone surrogate is no character, as a byte that is no UTF-8 is none.
+        {R"({"Code": "\ud800x"})", "Code: a lone surrogate"},
+        {R"({"Code": ["x\udc00"]})", "Code[0]: a lone surrogate"},
+        {R"({"Code": "\ud800\u0041"})", "Code: a lone surrogate"},
+        {R"({"\ud800": 1})", "line 1: a lone surrogate"},
+        {"{\"Code\": \"\xff\"}", "line 1: "},
+        // What is no JSON is the JSON reader's to name, whatever the keys.
+        {R"(]}, "a": 1, "a")", "line 1: "},
+        {R"({"a": 1, "a)", "line 1: "},
+        {R"({"a": "\)", "line 1: "},
+        {R"({"a": "\u"})", "line 1: "},
+        {R"({{"a": 1}: {"\ud800"}})", "line 1: a lone surrogate"},
+        {"{\"a\": " + QByteArray(100'000, '[') + QByteArray(100'000, ']') + "}", "line 1: "},
+    };
+    for (const auto& [text, message] : cases) {
+        writeFile(file, text);
+        EXPECT_THAT(failureOf([&] { QuillDescription::read(file); }), AllOf(HasSubstr("坏.json: "), HasSubstr(message)))
+            << text.left(80).toStdString();
+    }
+    writeFile(file,
+              R"({"x": [{"a": 1}, {"a": 2}], "y": {"a": {"a": "\ud83d\ude00\"a\""}}, "a": "{\"a\": 1, \"a\": 2}"})");
+    EXPECT_EQ(QuillDescription::read(file),
+              json(R"({"x": [{"a": 1}, {"a": 2}], "y": {"a": {"a": "😀\"a\""}}, "a": "{\"a\": 1, \"a\": 2}"})"));
+    writeFile(file, manyKeys + R"("k40": 1})");
+    EXPECT_EQ(QuillDescription::read(file).size(), 41);
 }
 
 TEST(ModelDescription, TakesAHundredThousandRowsInOneChain)
