@@ -14,6 +14,9 @@ public:
 
     /// Gives every business row of the model that lacks an audit row one, filled from its twins.
     static void dealAuditingDBData(const VelaModel& model, bool isBid);
+    // Values of `isBid`.
+    static constexpr bool kBidModel = true;
+    static constexpr bool kUnitModel = false;
     /// The same for a unit that has no submitted side.
     static void batchInsAuditingDetailRec(const VelaModel& model);
     /// The same for one table, or for the nested rows that `audit` serves; `withContractValues` also fills the

@@ -48,7 +48,7 @@ void TarnBidCompareModelBuilder::dealCompareResult() const
     mergeBidDetailTables();
     sumUpNodes();
     mergeSummary();
-    TarnAuditingDBUtils::dealAuditingDBData(m_model, true);
+    TarnAuditingDBUtils::dealAuditingDBData(m_model, TarnAuditingDBUtils::kBidModel);
     clearUnitSSFloorArea(m_model);
     if (m_in.product != TarnProductType::Settlement)
         TarnBuilderPreviewFile().updataPreviewBidNode(m_model, m_in.provider->getWorkPath() + c_sPreviewFileName);

@@ -122,7 +122,7 @@ void TarnContrastAuditModelBuilder::matchFeeTables(const Models& models)
     matchAdjustTradeHSEFees1(models);
     matchUtilities(models);
     matchInputVATSummary(models);
-    TarnUtils::dealInputVATFactorData(models.submitted, models.approved, false);
+    TarnUtils::dealInputVATFactorData(models.submitted, models.approved, TarnUtils::kFromPlainModel);
     matchTaxItem(models);
     matchVATFeesDetail(models);
     matchEngineeringEquipment(models);
