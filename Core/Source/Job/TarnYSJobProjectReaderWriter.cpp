@@ -114,7 +114,7 @@ bool TarnYSJobProjectReader::buildContrast(const QString& submittedPath, const R
     VelaModel approvedUnit = takeJobModel();
     TarnUtils::deleteLogFile(m_provider->getVelaFilesPath());
     m_common.progress.step({"审定工程升级完成，开始对比审定送审", 60});
-    if (!m_common.acceptsPair(submittedUnit, approvedUnit, *m_provider, {}))
+    if (!m_common.acceptsPair({.approved = approvedUnit, .submitted = submittedUnit}, *m_provider, {}))
         return false;
 
     // The merge loads it again: a large unit is then not in memory three times while the audit model is built.

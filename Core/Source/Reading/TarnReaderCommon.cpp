@@ -54,13 +54,14 @@ bool TarnReaderCommon::mayReadContrast(const QString& submittedPath, const QStri
     return ok;
 }
 
-bool TarnReaderCommon::acceptsPair(const VelaModel& submitted, const VelaModel& approved,
-                                   const IQuillDataProvider& regionSource, const QString& module) const
+bool TarnReaderCommon::acceptsPair(const TarnSides<VelaModel>& pair, const IQuillDataProvider& regionSource,
+                                   const QString& module) const
 {
     bool ok = true;
     if (m_hookHost)
-        m_hookHost->onBeforeCheckAuditPair(submitted, approved, ok);
-    return ok && checkAuditPair(submitted, approved, QuillStrUtils::getEnglishRegion(regionSource.getRegion()), module);
+        m_hookHost->onBeforeCheckAuditPair(pair.submitted, pair.approved, ok);
+    const QString region = QuillStrUtils::getEnglishRegion(regionSource.getRegion());
+    return ok && checkAuditPair(pair.submitted, pair.approved, region, module);
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the steps of one open, each passed under its name
