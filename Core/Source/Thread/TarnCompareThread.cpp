@@ -20,19 +20,19 @@ TarnCompareThread::TarnCompareThread(TarnTransitionThreadManager* manager, QStri
 qint64 TarnCompareThread::getEstimateSize() const
 {
     const qint64 submitted = fileSize(m_submittedFile);
-    return std::max(submitted, fileSize(m_task.jobFile)) + submitted / 2;
+    return std::max(submitted, fileSize(approvedFile())) + submitted / 2;
 }
 
 VelaModel TarnCompareThread::doTransition()
 {
-    if (fileExists(m_submittedFile) && fileExists(m_task.jobFile))
+    if (fileExists(m_submittedFile) && fileExists(approvedFile()))
         return buildContrastJobModel();
     return m_submittedFile.isEmpty() ? buildSDOnlyJobModel() : buildSSOnlyJobModel();
 }
 
 VelaModel TarnCompareThread::buildDBJobModel() const
 {
-    VelaModel source = QuillShareVelaUtils::loadVelaModel(m_task.jobFile, kLoadSource);
+    VelaModel source = QuillShareVelaUtils::loadVelaModel(approvedFile(), kLoadSource);
     TarnDBJobModelBuilder builder(m_task.hookHost, m_task.context, m_task.product, m_task.transData, progressForm(),
                                   {});
     builder.setBidNodeRecord(m_task.node);
@@ -65,7 +65,7 @@ VelaModel TarnCompareThread::buildContrastJobModel() const
 
 VelaModel TarnCompareThread::buildSDOnlyJobModel() const
 {
-    VelaModel unit = buildPlainJobModel(m_task.jobFile, kApprovedSideOnly);
+    VelaModel unit = buildPlainJobModel(approvedFile(), kApprovedSideOnly);
     TarnUtils::setProjTransData(m_task.transData, m_task.product, unit, {});
     TarnDynamicCalcUtils::copySDPrefixFromSDModel(unit, unit);
     TarnDynamicCalcUtils::batchSetLockRate(unit, unit, false);
