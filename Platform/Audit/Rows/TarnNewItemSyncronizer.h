@@ -46,6 +46,8 @@ public:
     // the descriptive fields are shown, nothing is approved. For a submitted row that is linked already they return its
     // partner; without a table or a title to add to, an empty record.
     /// Before or after `neighbour` or, when that is empty, under `title`.
+    static constexpr bool kAfterNeighbour = true;
+    static constexpr bool kBeforeNeighbour = false;
     static VelaRecord newBQItem_SH(const VelaRecord& neighbour, const VelaRecord& submitted, bool afterNeighbour,
                                    const VelaRecord& title);
     static VelaRecord newNormItem_SH(const VelaRecord& neighbour, const VelaRecord& submitted, bool afterNeighbour,
@@ -70,6 +72,9 @@ public:
     /// level. With `asTree` a row that has rows below it pairs only with another such row.
     static void doMatchData_Normal(const VelaTable& approved, const VelaTable& submitted, const QString& keyField,
                                    VelaRecordList* unmatched, bool asTree);
+    // Values of `asTree`.
+    static constexpr bool kAsTree = true;
+    static constexpr bool kAsList = false;
 
     // These pair what they can and add the rest. A table that is missing on either side leaves them nothing to do.
     /// The total rows pair whatever they are called, the others by description.
