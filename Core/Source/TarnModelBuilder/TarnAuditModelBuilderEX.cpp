@@ -134,7 +134,7 @@ void TarnAuditModelBuilderEX::copyTableSS(const VelaTable& target, const VelaTab
             if (plain.asInteger(pfnEstiStyle) == EstiStyle::Formula)
                 TarnNewItemSyncronizer::copyFieldsFromSHFromFormulaEstiItemInfo(row, plain);
             TarnDynamicCalcUtils::copySDPrefixFromSDRecord(row, plain);
-            TarnDynamicCalcUtils::setLockRateMeasureItem(row, plain, false);
+            TarnDynamicCalcUtils::setLockRateMeasureItem(row, plain, TarnDynamicCalcUtils::kLockAsApproved);
         };
     } else if (sameText(target.name(), ptnNormItem)) {
         complete = [this](const VelaRecord& row, const VelaRecord& plain) {

@@ -225,5 +225,5 @@ void TarnDBJobModelBuilder::copySSData(const VelaModel& model, VelaModel& source
     setIfPresent(optionsOf(model), pfnAuditingProjType, kComparedAudit);
     TarnUtils::setProjTransData(m_transData, m_product, model, {});
     TarnDynamicCalcUtils::copySDPrefixFromSDModel(model, source);
-    TarnDynamicCalcUtils::batchSetLockRate(model, source, false);
+    TarnDynamicCalcUtils::batchSetLockRate(model, source, TarnDynamicCalcUtils::kLockAsApproved);
 }

@@ -68,7 +68,7 @@ VelaModel TarnCompareThread::buildSDOnlyJobModel() const
     VelaModel unit = buildPlainJobModel(approvedFile(), kApprovedSideOnly);
     TarnUtils::setProjTransData(m_task.transData, m_task.product, unit, {});
     TarnDynamicCalcUtils::copySDPrefixFromSDModel(unit, unit);
-    TarnDynamicCalcUtils::batchSetLockRate(unit, unit, false);
+    TarnDynamicCalcUtils::batchSetLockRate(unit, unit, TarnDynamicCalcUtils::kLockAsApproved);
 
     const VelaLoadStateScope loading(unit);
     const VelaDatabase business = unit.find(dbnBusinessDB);

@@ -12,6 +12,8 @@ public:
     static void copyFieldsFromSH(const VelaRecord& target, const VelaRecord& submitted);
     /// After copyFieldsFromSH(): makes or refreshes the audit row of `target`, when its table has an audit table.
     static void dealAuditingDBData(const VelaRecord& target, const VelaRecord& submitted, bool withContractValues);
+    static constexpr bool kWithContractValues = true;
+    static constexpr bool kWithoutContractValues = false;
     /// Makes a record that is not in its table yet the audited-out row of `submitted`: twins and descriptive fields.
     static void copySHDataToNewRec(const VelaRecord& added, const VelaRecord& submitted);
     /// Takes the submitted side off a row and off its audit row.

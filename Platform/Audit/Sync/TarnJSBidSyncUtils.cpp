@@ -55,7 +55,8 @@ public:
         if (!copy)
             return;
         copy.copyFrom(resource, m_fields);
-        if (const VelaRecord auditRow = TarnAuditingDBUtils::getAudiRecByBusRec(resource, false))
+        if (const VelaRecord auditRow =
+                TarnAuditingDBUtils::getAudiRecByBusRec(resource, TarnAuditingDBUtils::kFindOnly))
             copy.copyFrom(auditRow, m_auditFields);
     }
 
