@@ -14,7 +14,7 @@ bool TarnBidContrastRead::run(const QString& submittedPath, const TarnBidReadReq
                               ITarnBidMatchForm* matchForm)
 {
     log(QStringLiteral("readContrast begin"));
-    const auto shown = m_steps.progress.begin(true);
+    const auto shown = m_steps.progress.begin(TarnReadProgress::kShown);
     try {
         readSubmitted(
             {submittedPath, outPointer(m_submittedProvider), approved.error, approved.upgraded, approved.flags});

@@ -84,7 +84,7 @@ void TarnJobExporter::reduceConfigIniForJob(const QString& folder, int partnerID
 void TarnJobExporter::copyAuditingBasisForJob() const
 {
     if (!TarnBasisfileUtils::getOptionState(m_sourceModels))
-        return TarnBasisfileUtils::setOption(m_sourceModels, true);
+        return TarnBasisfileUtils::setOption(m_sourceModels, TarnBasisfileUtils::kWithBasis);
 
     QuillFileUtils::copyDirectory(TarnBasisfileUtils::getBasisFilePath(m_sourceModels), m_targetModels);
     const VelaModel basis = TarnBasisfileUtils::getExsitBasisFileModel(m_targetModels, c_sAuditingBasisFileVela);

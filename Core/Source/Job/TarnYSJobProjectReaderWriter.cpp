@@ -100,7 +100,7 @@ bool TarnYSJobProjectReader::buildContrast(const QString& submittedPath, const R
 {
     constexpr char function[] = "TarnYSJobProjectReader::readContrast";
     QuillDebugLogUtils::getInstance()->log(QStringLiteral("readContrast begin"), function);
-    const auto shown = m_common.progress.begin(true);
+    const auto shown = m_common.progress.begin(TarnReadProgress::kShown);
 
     // The submitted unit's provider stays the reader's, and goes with the next read.
     readSource({submittedPath, approved.error, approved.flags, approved.funcData, nullptr});

@@ -27,6 +27,7 @@ public:
     ITarnProgressForm* form();
 
     /// Starts the making of an audit, on the form when `show` is set. The form is hidden when the result is destroyed.
+    static constexpr bool kShown = true;
     [[nodiscard]] auto begin(bool show)
     {
         restart(show);

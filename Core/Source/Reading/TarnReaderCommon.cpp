@@ -7,11 +7,14 @@
 
 namespace {
 
-NimbPluginFacades facadesFor(const NimbPluginFacades* all, bool audit)
+enum class FacadeKind { Plain, Audit };
+
+NimbPluginFacades facadesFor(const NimbPluginFacades* all, FacadeKind kind)
 {
     NimbPluginFacades chosen;
     for (INimbServicePluginFacade* facade : all ? *all : NimbPluginFacades()) {
-        if ((dynamic_cast<ITarnServicePluginFacade*>(facade) != nullptr) == audit)
+        const bool isAudit = dynamic_cast<ITarnServicePluginFacade*>(facade) != nullptr;
+        if (isAudit == (kind == FacadeKind::Audit))
             chosen.append(facade);
     }
     return chosen;
@@ -25,13 +28,13 @@ TarnReaderCommon::TarnReaderCommon(QuillProjectReader& reader, ITarnNewJobServic
 
 NimbPluginFacades* TarnReaderCommon::plainPluginFacades(const NimbPluginFacades* all)
 {
-    m_plainFacades = facadesFor(all, false);
+    m_plainFacades = facadesFor(all, FacadeKind::Plain);
     return &m_plainFacades;
 }
 
 NimbPluginFacades* TarnReaderCommon::auditPluginFacades(const NimbPluginFacades* all)
 {
-    m_auditFacades = facadesFor(all, true);
+    m_auditFacades = facadesFor(all, FacadeKind::Audit);
     return &m_auditFacades;
 }
 
