@@ -57,7 +57,7 @@ bool TarnBidContrastRead::readApprovedAndBuild(const TarnBidReadRequest& request
 
     m_submittedCopy->installIn(approved);
     installMore(m_submittedCopy->folder(), editorFolderOf(approved));
-    m_steps.progress.step({"审定工程升级完成，进入项目结构匹配", 100});
+    m_steps.progress.step(TarnReadSteps::ApprovedBidRead);
     build(approved, approvedBid, matchForm);
     return true;
 }

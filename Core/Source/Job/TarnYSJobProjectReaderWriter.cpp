@@ -113,7 +113,7 @@ bool TarnYSJobProjectReader::buildContrast(const QString& submittedPath, const R
     readSource(approved);
     VelaModel approvedUnit = takeJobModel();
     TarnUtils::deleteLogFile(m_provider->getVelaFilesPath());
-    m_common.progress.step({"审定工程升级完成，开始对比审定送审", 60});
+    m_common.progress.step(TarnReadSteps::ApprovedUnitRead);
     if (!m_common.acceptsPair({.approved = approvedUnit, .submitted = submittedUnit}, *m_provider, {}))
         return false;
 

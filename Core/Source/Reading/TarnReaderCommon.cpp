@@ -81,11 +81,11 @@ void TarnReaderCommon::openAudit(bool upgrade, const std::function<void()>& read
             progress.end();
     });
     read();
-    step({"处理完成，开始处理送审编辑数据", 30});
+    step(TarnReadSteps::AuditRead);
     if (upgrade) {
-        step({"处理送审编辑数据", 35});
+        step(TarnReadSteps::EditorCopyUpgrade);
         upgradeEditorCopy();
-        step({"处理送审完成，开始处理审核数据", 60});
+        step(TarnReadSteps::EditorCopyUpgraded);
         upgradeAuditData();
     }
     step(TarnReadSteps::Done);
