@@ -32,7 +32,8 @@ void TarnJobExporter::copySSEditFilesForJob() const
         return;
 
     QuillFileUtils::copyDirectory(sourceModels, target);
-    if (copyFile(source + c_sOverViewFileName, target + c_sOverViewFileName, true)) {
+    constexpr bool kOverwrite = true;
+    if (copyFile(source + c_sOverViewFileName, target + c_sOverViewFileName, kOverwrite)) {
         QuillProjectOverview overview = QuillProjectOverview::read(target);
         overview.isStandAlone = true;
         overview.write(target);

@@ -29,7 +29,9 @@ void makeEditorCopy(IQuillBidDataProvider* provider, TarnProductType product)
     const QString editorFolder = includeTrailingPathDelimiter(modelFolder + c_sEditorSHFile);
     QuillFileUtils::copyDirectory(modelFolder, editorFolder);
     QuillFileUtils::copyDirectory(provider->getIndexDataProvider()->getIndexPath(), editorFolder);
-    copyFile(modelFolder + QLatin1String("../") + c_sOverViewFileName, editorFolder + c_sOverViewFileName, false);
+    constexpr bool kKeepExisting = false;
+    copyFile(modelFolder + QLatin1String("../") + c_sOverViewFileName, editorFolder + c_sOverViewFileName,
+             kKeepExisting);
     if (product == TarnProductType::Settlement)
         TarnBasisfileUtils::copyEditorBasis(provider->getWorkPath(), editorFolder);
 }
