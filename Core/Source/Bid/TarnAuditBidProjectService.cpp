@@ -102,10 +102,11 @@ void TarnAuditBidSteps::storeClassificationHash(IQuillJobService* job, const Vel
 
 VelaRecord TarnAuditBidSteps::firstUnitToReview(const VelaTable& nodes) const
 {
+    constexpr bool kShownUnlessTurnedOff = true;
     const bool isCompared =
         valueIfPresent(optionsOf(m_bid.getProjModel()), pfnAuditingProjType).toInt() == kComparedAudit;
     if (!m_bid.getIsNewProject() || !isCompared ||
-        !QuillIniCfgFile::instance()->readBool(scnPopupMatchSSItem, idnIsPopupMatchSSItem, true))
+        !QuillIniCfgFile::instance()->readBool(scnPopupMatchSSItem, idnIsPopupMatchSSItem, kShownUnlessTurnedOff))
         return {};
     for (const VelaRecord& node : recordsInTreeOrder(nodes)) {
         if (nodeType(node) == NodeType::Unit)
