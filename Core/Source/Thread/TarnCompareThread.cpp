@@ -55,8 +55,8 @@ VelaModel TarnCompareThread::buildContrastJobModel() const
     VelaModel unit = buildDBJobModel();
     const VelaModel submitted = QuillShareVelaUtils::loadVelaModel(m_submittedFile, kLoadSource);
     // The merge empties the handle that it is given, and the hook still needs the model.
-    VelaModel handle = submitted;
-    execContrastAuditModelBuilder(unit, handle, m_task.context, m_task.hookHost, m_task.product, {});
+    VelaModel submittedHandle = submitted;
+    execContrastAuditModelBuilder(unit, submittedHandle, m_task.context, m_task.hookHost, m_task.product, {});
     if (m_task.hookHost)
         m_task.hookHost->onAfterBuildJobModel(m_task.node, submitted, unit, m_task.product);
     unit.fetchCommand();
