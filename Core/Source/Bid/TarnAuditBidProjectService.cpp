@@ -63,13 +63,14 @@ void TarnAuditBidSteps::importJobBasisFile(IQuillJobService* job, const VelaReco
                                                    job, node, sourceNodeID);
 }
 
-void TarnAuditBidSteps::importSubmittedSide(IQuillJobService* job, const VelaRecord& node, bool fromBid,
+void TarnAuditBidSteps::importSubmittedSide(IQuillJobService* job, const VelaRecord& node, UnitSource source,
                                             int sourceNodeID)
 {
     importJobBasisFile(job, node, sourceNodeID);
     if (nodeType(node) != NodeType::Unit)
         return;
     IQuillJobProjectService* unit = job->getJobProjectService();
+    const bool fromBid = source == UnitSource::OtherBid;
     TarnImportJobSSEditFileProvider::execute(&m_bid, unit->getJobProvider(), editorFolder(), node, m_product, fromBid,
                                              sourceNodeID);
     TarnDynamicCalcUtils::changeAuditingProcess(m_bid.getProjModel(), unit->getProjModel());
@@ -101,10 +102,11 @@ void TarnAuditBidSteps::storeClassificationHash(IQuillJobService* job, const Vel
 
 VelaRecord TarnAuditBidSteps::firstUnitToReview(const VelaTable& nodes) const
 {
+    constexpr bool kShownUnlessTurnedOff = true;
     const bool isCompared =
         valueIfPresent(optionsOf(m_bid.getProjModel()), pfnAuditingProjType).toInt() == kComparedAudit;
     if (!m_bid.getIsNewProject() || !isCompared ||
-        !QuillIniCfgFile::instance()->readBool(scnPopupMatchSSItem, idnIsPopupMatchSSItem, true))
+        !QuillIniCfgFile::instance()->readBool(scnPopupMatchSSItem, idnIsPopupMatchSSItem, kShownUnlessTurnedOff))
         return {};
     for (const VelaRecord& node : recordsInTreeOrder(nodes)) {
         if (nodeType(node) == NodeType::Unit)

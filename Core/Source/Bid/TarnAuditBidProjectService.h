@@ -23,8 +23,10 @@ public:
     void deleteAuditingBasisOfJob(int nodeID);
     /// Takes the basis documents of the unit into the bid's, as documents of `node`.
     void importJobBasisFile(IQuillJobService* job, const VelaRecord& node, int sourceNodeID);
+    /// Where a unit that becomes a node's own comes from.
+    enum class UnitSource { OtherBid, StandAlone };
     /// Gives `node` the basis documents and the submitted-side file of a unit that is about to become its own.
-    void importSubmittedSide(IQuillJobService* job, const VelaRecord& node, bool fromBid, int sourceNodeID);
+    void importSubmittedSide(IQuillJobService* job, const VelaRecord& node, UnitSource source, int sourceNodeID);
     /// Notes in the unit's provider that its model stems from the installed audit template.
     void storeClassificationHash(IQuillJobService* job) const;
     /// The same for the unit of `node` that was copied from `job`, which may still belong to another project: that

@@ -14,9 +14,10 @@ bool TarnBidContrastRead::run(const QString& submittedPath, const TarnBidReadReq
                               ITarnBidMatchForm* matchForm)
 {
     log(QStringLiteral("readContrast begin"));
-    const auto shown = m_steps.progress.begin(true);
+    const auto shown = m_steps.progress.begin(TarnReadProgress::kShown);
     try {
-        readSubmitted({submittedPath, outPointer(m_submitted), approved.error, approved.upgraded, approved.flags});
+        readSubmitted(
+            {submittedPath, outPointer(m_submittedProvider), approved.error, approved.upgraded, approved.flags});
         m_steps.progress.step(TarnReadSteps::SubmittedRead);
         if (!readApprovedAndBuild(approved, matchForm))
             return false;
@@ -50,12 +51,13 @@ bool TarnBidContrastRead::readApprovedAndBuild(const TarnBidReadRequest& request
     const VelaModel approvedBid = m_steps.reader().getBidModel();
     checkBid(approvedBid);
     TarnUtils::deleteLogFile(approved.getVelaFilesPath());
-    if (!acceptsPair(m_submittedBid, approvedBid, *m_submitted, approved))
+    if (!acceptsPair({.approved = approvedBid, .submitted = m_submittedBid},
+                     {.approved = &approved, .submitted = m_submittedProvider.get()}))
         return false;
 
     m_submittedCopy->installIn(approved);
     installMore(m_submittedCopy->folder(), editorFolderOf(approved));
-    m_steps.progress.step({"审定工程升级完成，进入项目结构匹配", 100});
+    m_steps.progress.step(TarnReadSteps::ApprovedBidRead);
     build(approved, approvedBid, matchForm);
     return true;
 }
@@ -70,8 +72,8 @@ void TarnBidContrastRead::build(IQuillBidDataProvider& approved, const VelaModel
     VelaModel funcData = reader.getNewFuncDataModel();
     log(QStringLiteral("execBidCompareModelBuilder begin"));
     execBidCompareModelBuilder(m_steps.hookHost(), m_steps.facade(), audit, funcData, m_submittedBid, approvedBid,
-                               &approved, m_submitted.get(), reader.getContextService(), m_product, m_steps.projectName,
-                               m_steps.transData, matchForm, m_steps.progress.form());
+                               &approved, m_submittedProvider.get(), reader.getContextService(), m_product,
+                               m_steps.projectName, m_steps.transData, matchForm, m_steps.progress.form());
     log(QStringLiteral("execBidCompareModelBuilder end"));
     reader.setBidModel(audit);
     reader.setNewFuncDataModel(funcData);
@@ -83,10 +85,10 @@ void TarnBidContrastRead::checkBid(const VelaModel& bid) const
     refuseTrialBillStyle(bid);
 }
 
-bool TarnBidContrastRead::acceptsPair(const VelaModel& submittedBid, const VelaModel& approvedBid,
-                                      const IQuillBidDataProvider& submitted, const IQuillBidDataProvider&) const
+bool TarnBidContrastRead::acceptsPair(const TarnSides<VelaModel>& bids,
+                                      const TarnSides<const IQuillBidDataProvider*>& providers) const
 {
-    return m_steps.acceptsPair(submittedBid, approvedBid, submitted, {});
+    return m_steps.acceptsPair(bids, *providers.submitted, {});
 }
 
 void TarnBidContrastRead::log(const QString& message) const

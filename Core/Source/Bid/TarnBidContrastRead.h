@@ -24,8 +24,8 @@ protected:
     /// Puts more of the submitted project into the temporary copy, and from there into the editor folder.
     virtual void keepMore(const IQuillBidDataProvider& /*submitted*/, const QString& /*tempFolder*/) const {}
     virtual void installMore(const QString& /*tempFolder*/, const QString& /*editorFolder*/) const {}
-    virtual bool acceptsPair(const VelaModel& submittedBid, const VelaModel& approvedBid,
-                             const IQuillBidDataProvider& submitted, const IQuillBidDataProvider& approved) const;
+    virtual bool acceptsPair(const TarnSides<VelaModel>& bids,
+                             const TarnSides<const IQuillBidDataProvider*>& providers) const;
 
     TarnBidReadSteps& m_steps;
 
@@ -37,7 +37,7 @@ private:
 
     const TarnProductType m_product;
     const char* const m_function;
-    std::unique_ptr<IQuillBidDataProvider> m_submitted;
+    std::unique_ptr<IQuillBidDataProvider> m_submittedProvider;
     VelaModel m_submittedBid;
     std::optional<TarnSubmittedCopy> m_submittedCopy;
 };

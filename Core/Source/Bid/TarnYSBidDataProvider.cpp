@@ -16,7 +16,7 @@ QStringList TarnYSBidDataProvider::filesFilter(const QString&, QStringList& file
         for (const QString& file : std::as_const(basisFiles))
             files.removeOne(file);
     }
-    TarnBasisfileUtils::setOption(getVelaFilesPath(), true);
+    TarnBasisfileUtils::setOption(getVelaFilesPath(), TarnBasisfileUtils::kWithBasis);
     return files;
 }
 

@@ -58,7 +58,7 @@ void TarnYSBidProjectReader::generateAudit(const TarnBidReadRequest& request)
     m_steps.checkBeforeRead(request.path, provider);
     refuseMissingUnits(provider);
     TarnUtils::deleteLogFile(provider.getVelaFilesPath());
-    m_steps.progress.step({TarnReadSteps::PlainDataRead.text, 20});
+    m_steps.progress.step(TarnReadSteps::PlainBidRead);
     m_steps.buildAudit(provider, getProductType());
     m_steps.progress.step(TarnReadSteps::Done);
 }

@@ -92,7 +92,7 @@ bool TarnYSBidProjectService::importExternalJobData(VelaRecord node, IQuillJobSe
     if (sourceNodeID != job->getJobProjectService()->getID())
         throw QuillException(QStringLiteral("要导入的单位工程不是节点 %1 的单位工程").arg(sourceNodeID));
     if (isEmptyUnitNode(node))
-        m_steps.importSubmittedSide(job, node, true, sourceNodeID);
+        m_steps.importSubmittedSide(job, node, TarnAuditBidSteps::UnitSource::OtherBid, sourceNodeID);
 
     const bool imported = QuillBidProjectService::importExternalJobData(node, job, options, kNoSourceNode);
     // The job still belongs to the project that it came from: the fresh hash goes to the node's own provider.
@@ -120,7 +120,8 @@ void TarnYSBidProjectService::restoreCachedRows()
 void TarnYSBidProjectService::innerDataProvider(IQuillJobService* job, const QString& sourceFile, int nodeID,
                                                 int sourceNodeID)
 {
-    m_steps.importSubmittedSide(job, bidNodes().findByID(nodeID), false, sourceNodeID);
+    m_steps.importSubmittedSide(job, bidNodes().findByID(nodeID), TarnAuditBidSteps::UnitSource::StandAlone,
+                                sourceNodeID);
     QuillBidProjectService::innerDataProvider(job, sourceFile, nodeID, kNoSourceNode);
     storeJobClassificationHash(job);
 }

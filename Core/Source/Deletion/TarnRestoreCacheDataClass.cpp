@@ -182,7 +182,7 @@ bool TarnRestoreCacheDataClass::canRestore(const VelaRecord& cached) const
     if (isBusinessRow(cached))
         return true;
     const VelaRecord businessRow = businessRowOf(cached);
-    return businessRow && !TarnAuditingDBUtils::getAudiRecByBusRec(businessRow, false);
+    return businessRow && !TarnAuditingDBUtils::getAudiRecByBusRec(businessRow, TarnAuditingDBUtils::kFindOnly);
 }
 
 VelaTable TarnRestoreCacheDataClass::businessTableOf(const VelaRecord& cachedAuditRow) const

@@ -32,7 +32,8 @@ void TarnJobExporter::copySSEditFilesForJob() const
         return;
 
     QuillFileUtils::copyDirectory(sourceModels, target);
-    if (copyFile(source + c_sOverViewFileName, target + c_sOverViewFileName, true)) {
+    constexpr bool kOverwrite = true;
+    if (copyFile(source + c_sOverViewFileName, target + c_sOverViewFileName, kOverwrite)) {
         QuillProjectOverview overview = QuillProjectOverview::read(target);
         overview.isStandAlone = true;
         overview.write(target);
@@ -84,7 +85,7 @@ void TarnJobExporter::reduceConfigIniForJob(const QString& folder, int partnerID
 void TarnJobExporter::copyAuditingBasisForJob() const
 {
     if (!TarnBasisfileUtils::getOptionState(m_sourceModels))
-        return TarnBasisfileUtils::setOption(m_sourceModels, true);
+        return TarnBasisfileUtils::setOption(m_sourceModels, TarnBasisfileUtils::kWithBasis);
 
     QuillFileUtils::copyDirectory(TarnBasisfileUtils::getBasisFilePath(m_sourceModels), m_targetModels);
     const VelaModel basis = TarnBasisfileUtils::getExsitBasisFileModel(m_targetModels, c_sAuditingBasisFileVela);

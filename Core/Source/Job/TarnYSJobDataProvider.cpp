@@ -18,5 +18,5 @@ void TarnYSJobDataProvider::filterPackedFiles(NimbZipFile* package)
                 package->deleteItem(index);
         }
     }
-    TarnBasisfileUtils::setOption(getVelaFilesPath(), true);
+    TarnBasisfileUtils::setOption(getVelaFilesPath(), TarnBasisfileUtils::kWithBasis);
 }

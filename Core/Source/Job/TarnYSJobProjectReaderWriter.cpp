@@ -100,7 +100,7 @@ bool TarnYSJobProjectReader::buildContrast(const QString& submittedPath, const R
 {
     constexpr char function[] = "TarnYSJobProjectReader::readContrast";
     QuillDebugLogUtils::getInstance()->log(QStringLiteral("readContrast begin"), function);
-    const auto shown = m_common.progress.begin(true);
+    const auto shown = m_common.progress.begin(TarnReadProgress::kShown);
 
     // The submitted unit's provider stays the reader's, and goes with the next read.
     readSource({submittedPath, approved.error, approved.flags, approved.funcData, nullptr});
@@ -113,8 +113,8 @@ bool TarnYSJobProjectReader::buildContrast(const QString& submittedPath, const R
     readSource(approved);
     VelaModel approvedUnit = takeJobModel();
     TarnUtils::deleteLogFile(m_provider->getVelaFilesPath());
-    m_common.progress.step({"审定工程升级完成，开始对比审定送审", 60});
-    if (!m_common.acceptsPair(submittedUnit, approvedUnit, *m_provider, {}))
+    m_common.progress.step(TarnReadSteps::ApprovedUnitRead);
+    if (!m_common.acceptsPair({.approved = approvedUnit, .submitted = submittedUnit}, *m_provider, {}))
         return false;
 
     // The merge loads it again: a large unit is then not in memory three times while the audit model is built.

@@ -13,7 +13,8 @@ void copyProjectFolder(const QString& source, const QString& target, const QStri
 {
     QuillFileUtils::copyDirectory(source + CVelaFilesFolderName, target);
     QuillFileUtils::copyDirectory(source + beside, target);
-    copyFile(source + c_sOverViewFileName, target + c_sOverViewFileName, true);
+    constexpr bool kOverwrite = true;
+    copyFile(source + c_sOverViewFileName, target + c_sOverViewFileName, kOverwrite);
 }
 
 TarnSubmittedCopy::TarnSubmittedCopy(const IQuillDataProvider& submitted, QString beside)

@@ -7,11 +7,14 @@
 
 namespace {
 
-NimbPluginFacades facadesFor(const NimbPluginFacades* all, bool audit)
+enum class FacadeKind { Plain, Audit };
+
+NimbPluginFacades facadesFor(const NimbPluginFacades* all, FacadeKind kind)
 {
     NimbPluginFacades chosen;
     for (INimbServicePluginFacade* facade : all ? *all : NimbPluginFacades()) {
-        if ((dynamic_cast<ITarnServicePluginFacade*>(facade) != nullptr) == audit)
+        const bool isAudit = dynamic_cast<ITarnServicePluginFacade*>(facade) != nullptr;
+        if (isAudit == (kind == FacadeKind::Audit))
             chosen.append(facade);
     }
     return chosen;
@@ -25,13 +28,13 @@ TarnReaderCommon::TarnReaderCommon(QuillProjectReader& reader, ITarnNewJobServic
 
 NimbPluginFacades* TarnReaderCommon::plainPluginFacades(const NimbPluginFacades* all)
 {
-    m_plainFacades = facadesFor(all, false);
+    m_plainFacades = facadesFor(all, FacadeKind::Plain);
     return &m_plainFacades;
 }
 
 NimbPluginFacades* TarnReaderCommon::auditPluginFacades(const NimbPluginFacades* all)
 {
-    m_auditFacades = facadesFor(all, true);
+    m_auditFacades = facadesFor(all, FacadeKind::Audit);
     return &m_auditFacades;
 }
 
@@ -54,13 +57,14 @@ bool TarnReaderCommon::mayReadContrast(const QString& submittedPath, const QStri
     return ok;
 }
 
-bool TarnReaderCommon::acceptsPair(const VelaModel& submitted, const VelaModel& approved,
-                                   const IQuillDataProvider& regionSource, const QString& module) const
+bool TarnReaderCommon::acceptsPair(const TarnSides<VelaModel>& pair, const IQuillDataProvider& regionSource,
+                                   const QString& module) const
 {
     bool ok = true;
     if (m_hookHost)
-        m_hookHost->onBeforeCheckAuditPair(submitted, approved, ok);
-    return ok && checkAuditPair(submitted, approved, QuillStrUtils::getEnglishRegion(regionSource.getRegion()), module);
+        m_hookHost->onBeforeCheckAuditPair(pair.submitted, pair.approved, ok);
+    const QString region = QuillStrUtils::getEnglishRegion(regionSource.getRegion());
+    return ok && checkAuditPair(pair.submitted, pair.approved, region, module);
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the steps of one open, each passed under its name
@@ -77,11 +81,11 @@ void TarnReaderCommon::openAudit(bool upgrade, const std::function<void()>& read
             progress.end();
     });
     read();
-    step({"处理完成，开始处理送审编辑数据", 30});
+    step(TarnReadSteps::AuditRead);
     if (upgrade) {
-        step({"处理送审编辑数据", 35});
+        step(TarnReadSteps::EditorCopyUpgrade);
         upgradeEditorCopy();
-        step({"处理送审完成，开始处理审核数据", 60});
+        step(TarnReadSteps::EditorCopyUpgraded);
         upgradeAuditData();
     }
     step(TarnReadSteps::Done);

@@ -3,6 +3,7 @@
 #include "ITarnNewJobService.h"
 #include "QuillProjectReader.h"
 #include "TarnReadProgress.h"
+#include "TarnSides.h"
 
 /// The state and the steps that every audit reader has, of bids and of units. It borrows the reader that holds it and
 /// the hook host, which may be null.
@@ -23,8 +24,8 @@ public:
     /// Order: (submitted, approved), as the hook that it asks.
     bool mayReadContrast(const QString& submittedPath, const QString& approvedPath,
                          IQuillBidDataProvider* provider) const;
-    /// Asks the plug-ins, then runs the pair check in the region of `regionSource`. Order: (submitted, approved).
-    bool acceptsPair(const VelaModel& submitted, const VelaModel& approved, const IQuillDataProvider& regionSource,
+    /// Asks the plug-ins, then runs the pair check in the region of `regionSource`.
+    bool acceptsPair(const TarnSides<VelaModel>& pair, const IQuillDataProvider& regionSource,
                      const QString& module) const;
 
     /// Opens an audit project of the current generations: `read`, and with `upgrade` the two upgrades. The steps are

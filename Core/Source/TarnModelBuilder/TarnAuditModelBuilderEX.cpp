@@ -80,8 +80,13 @@ TarnAuditModelBuilderEX::TarnAuditModelBuilderEX(VelaModel target, IQuillContext
 
 void TarnAuditModelBuilderEX::buildSSData(const VelaModel& source)
 {
-    copyBusinessDB(m_target.find(dbnBusinessDB), source.find(dbnBusinessDB));
-    copyAuditingDB(source.find(dbnBusinessDB), m_target.find(dbnAuditingDB));
+    // The source's plain rows become the submitted side of the audit, in its twins and in its audit rows. The two
+    // copies take their databases in opposite orders.
+    const VelaDatabase submitted = source.find(dbnBusinessDB);
+    const VelaDatabase audit = m_target.find(dbnBusinessDB);
+    const VelaDatabase auditRows = m_target.find(dbnAuditingDB);
+    copyBusinessDB(audit, submitted);
+    copyAuditingDB(submitted, auditRows);
 }
 
 void TarnAuditModelBuilderEX::copyBusinessDB(const VelaDatabase& target, const VelaDatabase& source) const
@@ -129,7 +134,7 @@ void TarnAuditModelBuilderEX::copyTableSS(const VelaTable& target, const VelaTab
             if (plain.asInteger(pfnEstiStyle) == EstiStyle::Formula)
                 TarnNewItemSyncronizer::copyFieldsFromSHFromFormulaEstiItemInfo(row, plain);
             TarnDynamicCalcUtils::copySDPrefixFromSDRecord(row, plain);
-            TarnDynamicCalcUtils::setLockRateMeasureItem(row, plain, false);
+            TarnDynamicCalcUtils::setLockRateMeasureItem(row, plain, TarnDynamicCalcUtils::kLockAsApproved);
         };
     } else if (sameText(target.name(), ptnNormItem)) {
         complete = [this](const VelaRecord& row, const VelaRecord& plain) {

@@ -61,23 +61,29 @@ VelaModel TarnBidModelBuilder::loadTemplateModel() const
 
 void TarnBidModelBuilder::showCopyProgress(CopyStage stage) const
 {
+    // Where the bar stands at each stage: an audit form's, and a plain form's, which shows the copy alone.
+    constexpr int kCopyBegun = 25;
+    constexpr int kApprovedCopied = 45;
+    constexpr int kPlainApprovedCopied = 70;
+    constexpr int kPlainSubmittedCopied = 100;
+
     IQuillProgressForm* plainForm = dynamic_cast<ITarnProgressForm*>(m_in.progressForm) ? nullptr : m_in.progressForm;
     const QString halfWay = QStringLiteral("项目拷贝审定完成，开始项目拷贝送审");
     switch (stage) {
     case CopyStage::Begun:
-        setStepProgress(QStringLiteral("正在拷贝标段审定送审"), 25);
+        setStepProgress(QStringLiteral("正在拷贝标段审定送审"), kCopyBegun);
         if (plainForm)
             plainForm->beginProgress(QStringLiteral("项目开始拷贝审定"));
         break;
     case CopyStage::ApprovedCopied:
-        setStepProgress(halfWay, 45);
+        setStepProgress(halfWay, kApprovedCopied);
         if (plainForm)
-            plainForm->updateProgress(halfWay, 70);
+            plainForm->updateProgress(halfWay, kPlainApprovedCopied);
         break;
     case CopyStage::SubmittedCopied:
         setStepProgress(QStringLiteral("项目拷贝送审完成，开始处理单位工程"), kUnitsProgressFrom);
         if (plainForm) {
-            plainForm->updateProgress(QStringLiteral("项目拷贝送审完成"), 100);
+            plainForm->updateProgress(QStringLiteral("项目拷贝送审完成"), kPlainSubmittedCopied);
             plainForm->endProgress();
         }
         break;

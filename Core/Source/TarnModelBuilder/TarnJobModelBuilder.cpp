@@ -17,7 +17,9 @@
 
 namespace {
 
+// Where a plain form's bar stands after each side of the copy.
 constexpr int kApprovedCopyPercent = 70;
+constexpr int kSubmittedCopyPercent = 100;
 
 /// `IndexType` of the rows of `AuditingIndexInfo` that show a unit's submitted and its approved cost.
 namespace AuditIndexType {
@@ -126,7 +128,7 @@ void TarnJobModelBuilder::copyBothSides(const VelaModel& model, VelaModel& sourc
             copySSData(model, source);
     }
     if (m_progressForm) {
-        m_progressForm->updateProgress(QStringLiteral("单位拷贝送审完成"), 100);
+        m_progressForm->updateProgress(QStringLiteral("单位拷贝送审完成"), kSubmittedCopyPercent);
         m_progressForm->endProgress();
     }
 }
@@ -225,5 +227,5 @@ void TarnDBJobModelBuilder::copySSData(const VelaModel& model, VelaModel& source
     setIfPresent(optionsOf(model), pfnAuditingProjType, kComparedAudit);
     TarnUtils::setProjTransData(m_transData, m_product, model, {});
     TarnDynamicCalcUtils::copySDPrefixFromSDModel(model, source);
-    TarnDynamicCalcUtils::batchSetLockRate(model, source, false);
+    TarnDynamicCalcUtils::batchSetLockRate(model, source, TarnDynamicCalcUtils::kLockAsApproved);
 }

@@ -29,7 +29,9 @@ void makeEditorCopy(IQuillBidDataProvider* provider, TarnProductType product)
     const QString editorFolder = includeTrailingPathDelimiter(modelFolder + c_sEditorSHFile);
     QuillFileUtils::copyDirectory(modelFolder, editorFolder);
     QuillFileUtils::copyDirectory(provider->getIndexDataProvider()->getIndexPath(), editorFolder);
-    copyFile(modelFolder + QLatin1String("../") + c_sOverViewFileName, editorFolder + c_sOverViewFileName, false);
+    constexpr bool kKeepExisting = false;
+    copyFile(modelFolder + QLatin1String("../") + c_sOverViewFileName, editorFolder + c_sOverViewFileName,
+             kKeepExisting);
     if (product == TarnProductType::Settlement)
         TarnBasisfileUtils::copyEditorBasis(provider->getWorkPath(), editorFolder);
 }
@@ -101,15 +103,15 @@ void execBidModelBuilder(VelaModel& bidModel, VelaModel& funcData, IQuillBidData
 
 void execBidCompareModelBuilder(ITarnNewJobService* hookHost, IQuillServiceFacade*, VelaModel& out, VelaModel& funcData,
                                 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): fixed signature
-                                VelaModel submitted, VelaModel approved, IQuillBidDataProvider* provider,
+                                VelaModel submitted, VelaModel approved, IQuillBidDataProvider* approvedProvider,
                                 IQuillBidDataProvider* submittedProvider, IQuillContextService* context,
                                 TarnProductType product, const QString& projectName, TarnTransData transData,
                                 ITarnBidMatchForm* matchForm, IQuillProgressForm* progressForm)
 {
-    const QuillIniFileUpdateLocker lock(provider->getBidConfigIni());
-    loadFuncData(funcData, provider);
-    const TarnBidBuildInputs inputs{hookHost,  context, provider,     approved, product,
-                                    transData, {},      progressForm, funcData};
+    const QuillIniFileUpdateLocker lock(approvedProvider->getBidConfigIni());
+    loadFuncData(funcData, approvedProvider);
+    const TarnBidBuildInputs inputs{hookHost,  context, approvedProvider, approved, product,
+                                    transData, {},      progressForm,     funcData};
     out = TarnBidCompareModelBuilder(inputs, submitted, submittedProvider, matchForm).buildModel(kCopySubmittedSide);
     saveAuditBid(out, funcData, projectName, inputs);
 }

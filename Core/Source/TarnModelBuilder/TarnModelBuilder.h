@@ -23,7 +23,7 @@ void execBidModelBuilder(VelaModel& bidModel, VelaModel& funcData, IQuillBidData
 /// project already. Order: the models (submitted, approved), then the providers (approved, submitted).
 void execBidCompareModelBuilder(ITarnNewJobService* hookHost, IQuillServiceFacade* facade, VelaModel& out,
                                 VelaModel& funcData, VelaModel submitted, VelaModel approved,
-                                IQuillBidDataProvider* provider, IQuillBidDataProvider* submittedProvider,
+                                IQuillBidDataProvider* approvedProvider, IQuillBidDataProvider* submittedProvider,
                                 IQuillContextService* context, TarnProductType product, const QString& projectName,
                                 TarnTransData transData, ITarnBidMatchForm* matchForm,
                                 IQuillProgressForm* progressForm);

@@ -20,19 +20,19 @@ TarnCompareThread::TarnCompareThread(TarnTransitionThreadManager* manager, QStri
 qint64 TarnCompareThread::getEstimateSize() const
 {
     const qint64 submitted = fileSize(m_submittedFile);
-    return std::max(submitted, fileSize(m_task.jobFile)) + submitted / 2;
+    return std::max(submitted, fileSize(approvedFile())) + submitted / 2;
 }
 
 VelaModel TarnCompareThread::doTransition()
 {
-    if (fileExists(m_submittedFile) && fileExists(m_task.jobFile))
+    if (fileExists(m_submittedFile) && fileExists(approvedFile()))
         return buildContrastJobModel();
     return m_submittedFile.isEmpty() ? buildSDOnlyJobModel() : buildSSOnlyJobModel();
 }
 
 VelaModel TarnCompareThread::buildDBJobModel() const
 {
-    VelaModel source = QuillShareVelaUtils::loadVelaModel(m_task.jobFile, kLoadSource);
+    VelaModel source = QuillShareVelaUtils::loadVelaModel(approvedFile(), kLoadSource);
     TarnDBJobModelBuilder builder(m_task.hookHost, m_task.context, m_task.product, m_task.transData, progressForm(),
                                   {});
     builder.setBidNodeRecord(m_task.node);
@@ -55,8 +55,8 @@ VelaModel TarnCompareThread::buildContrastJobModel() const
     VelaModel unit = buildDBJobModel();
     const VelaModel submitted = QuillShareVelaUtils::loadVelaModel(m_submittedFile, kLoadSource);
     // The merge empties the handle that it is given, and the hook still needs the model.
-    VelaModel handle = submitted;
-    execContrastAuditModelBuilder(unit, handle, m_task.context, m_task.hookHost, m_task.product, {});
+    VelaModel submittedHandle = submitted;
+    execContrastAuditModelBuilder(unit, submittedHandle, m_task.context, m_task.hookHost, m_task.product, {});
     if (m_task.hookHost)
         m_task.hookHost->onAfterBuildJobModel(m_task.node, submitted, unit, m_task.product);
     unit.fetchCommand();
@@ -65,10 +65,10 @@ VelaModel TarnCompareThread::buildContrastJobModel() const
 
 VelaModel TarnCompareThread::buildSDOnlyJobModel() const
 {
-    VelaModel unit = buildPlainJobModel(m_task.jobFile, kApprovedSideOnly);
+    VelaModel unit = buildPlainJobModel(approvedFile(), kApprovedSideOnly);
     TarnUtils::setProjTransData(m_task.transData, m_task.product, unit, {});
     TarnDynamicCalcUtils::copySDPrefixFromSDModel(unit, unit);
-    TarnDynamicCalcUtils::batchSetLockRate(unit, unit, false);
+    TarnDynamicCalcUtils::batchSetLockRate(unit, unit, TarnDynamicCalcUtils::kLockAsApproved);
 
     const VelaLoadStateScope loading(unit);
     const VelaDatabase business = unit.find(dbnBusinessDB);

@@ -12,6 +12,10 @@ public:
     VelaModel doTransition() override;
 
 private:
+    /// The approved unit's file, which the audit unit replaces; it does not exist for a unit of the submitted side
+    /// alone.
+    const QString& approvedFile() const { return m_task.jobFile; }
+
     VelaModel buildContrastJobModel() const;
     VelaModel buildSDOnlyJobModel() const;
     VelaModel buildSSOnlyJobModel() const;

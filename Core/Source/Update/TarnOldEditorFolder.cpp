@@ -13,5 +13,6 @@ void TarnOldEditorFolder::installUpgradedCopy(const IQuillDataProvider* upgraded
         throw QuillException(QStringLiteral("无法读取 %1 中的送审数据").arg(c_sEditorSHFile));
     QuillFileUtils::copyDirectory(upgraded->getVelaFilesPath(), m_successor);
     // The overview names the region, by whose templates the copy is judged from now on.
-    copyFile(upgraded->getWorkPath() + c_sOverViewFileName, m_successor + c_sOverViewFileName, true);
+    constexpr bool kOverwrite = true;
+    copyFile(upgraded->getWorkPath() + c_sOverViewFileName, m_successor + c_sOverViewFileName, kOverwrite);
 }

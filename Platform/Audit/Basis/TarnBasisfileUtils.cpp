@@ -140,5 +140,6 @@ void TarnBasisfileUtils::copyEditorBasis(const QString& workPath, const QString&
     const QString source = includeTrailingPathDelimiter(workPath);
     const QString target = includeTrailingPathDelimiter(editorFolder);
     QuillFileUtils::copyDirectory(source + kSettlementBasisFolder, target);
-    copyFile(source + kSettlementBasisModel, target + kSettlementBasisModel, true);
+    constexpr bool kOverwrite = true;
+    copyFile(source + kSettlementBasisModel, target + kSettlementBasisModel, kOverwrite);
 }

@@ -31,6 +31,8 @@ public:
     /// Whether the next save takes the basis along. True until it is set, and not stored.
     static bool getOptionState(const QString& velaFilesPath);
     static void setOption(const QString& velaFilesPath, bool withBasis);
+    static constexpr bool kWithBasis = true;
+    static constexpr bool kWithoutBasis = false;
 
     /// Whether the project has a basis that rows could refer to.
     static bool isActionVisible(const QString& velaFilesPath);

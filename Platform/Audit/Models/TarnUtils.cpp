@@ -236,7 +236,7 @@ void TarnUtils::dealUpdateFromSS(const VelaTable& oldTable, const VelaTable& new
 
 void TarnUtils::dealUpdateFromSD(const VelaTable& editorTable, const VelaTable& newTable, const QStringList& fields)
 {
-    fillTwins(VelaPropTable(newTable), VelaPropTable(editorTable), fields, false);
+    fillTwins(VelaPropTable(newTable), VelaPropTable(editorTable), fields, kFromPlainModel);
 }
 
 int TarnUtils::getSDTaxMethod(const VelaModel& model)

@@ -42,6 +42,8 @@ public:
 
     // The submitted side of tables that are not paired row by row. With `fromAudit` the source is an older audit model,
     // whose twins are read in place of its plain fields.
+    static constexpr bool kFromAuditModel = true;
+    static constexpr bool kFromPlainModel = false;
     static void addSSCostViewInfo(const VelaModel& source, const VelaModel& target, const QString& sourceTable = {});
     static void addSSMixResLMMDetail(const VelaModel& source, const VelaModel& target);
     static void dealPeriodInfo(const VelaModel& source, const VelaModel& target);

@@ -44,9 +44,10 @@ void TarnUtils::dealEditSSOverviewINIFile(const QString& overviewIni, const QStr
 
 void TarnUtils::simpleCopyDir(const QString& source, const QString& target)
 {
+    constexpr bool kOverwrite = true;
     const QString base = includeTrailingPathDelimiter(normalizedPath(source));
     for (const QString& file : findFilesRecursively(base))
-        copyFile(file, includeTrailingPathDelimiter(target) + file.mid(base.size()), true);
+        copyFile(file, includeTrailingPathDelimiter(target) + file.mid(base.size()), kOverwrite);
 }
 
 void TarnUtils::simpleCleanDir(const QString& path)

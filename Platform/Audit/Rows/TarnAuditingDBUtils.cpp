@@ -92,7 +92,8 @@ void addMissingAuditRows(const VelaModel& model, bool withContractValues)
     const VelaDatabase business = model.find(dbnBusinessDB);
     for (const VelaTable& audit : model.find(dbnAuditingDB).tables()) {
         if (const VelaTable table = business.findTable(audit.fullName()))
-            TarnAuditingDBUtils::dealGeneralAuditingDBData(table, audit, withContractValues, false);
+            TarnAuditingDBUtils::dealGeneralAuditingDBData(table, audit, withContractValues,
+                                                           TarnAuditingDBUtils::kAddOnly);
         else
             TarnAuditingDBUtils::dealAuditingDBDetailData(business, audit, withContractValues);
     }
@@ -123,7 +124,7 @@ VelaRecord TarnAuditingDBUtils::refreshAudiRec(const VelaRecord& business)
     else
         audit = rows.add(business);
     if (rows.hasContractValues() && isWithinContract(table.model()))
-        TarnAuditingDBHTUtils::dealAuditingDBHTData(business, audit, true);
+        TarnAuditingDBHTUtils::dealAuditingDBHTData(business, audit, TarnAuditingDBHTUtils::kOverwrite);
     return audit;
 }
 
@@ -134,7 +135,7 @@ void TarnAuditingDBUtils::dealAuditingDBData(const VelaModel& model, bool isBid)
 
 void TarnAuditingDBUtils::batchInsAuditingDetailRec(const VelaModel& model)
 {
-    addMissingAuditRows(model, false);
+    addMissingAuditRows(model, kWithoutContractValues);
 }
 
 void TarnAuditingDBUtils::dealGeneralAuditingDBData(const VelaTable& business, const VelaTable& audit,
@@ -147,7 +148,7 @@ void TarnAuditingDBUtils::dealGeneralAuditingDBData(const VelaTable& business, c
         const VelaRecord found = rows.find(row);
         const VelaRecord auditRow = found ? found : rows.add(row);
         if (withContractValues && (!found || refresh))
-            TarnAuditingDBHTUtils::dealAuditingDBHTData(row, auditRow, true);
+            TarnAuditingDBHTUtils::dealAuditingDBHTData(row, auditRow, TarnAuditingDBHTUtils::kOverwrite);
     }
 }
 
@@ -215,7 +216,7 @@ VelaRecord TarnResourceUtils::findEmptyRecord(const VelaDatabase& business)
     placeholder.setID(kEmptyResID);
     TarnUtils::setRecordGUID(placeholder);
     resources.append(placeholder);
-    TarnAuditingDBUtils::getAudiRecByBusRec(placeholder, true);
+    TarnAuditingDBUtils::getAudiRecByBusRec(placeholder, TarnAuditingDBUtils::kCreateMissing);
     return placeholder;
 }
 

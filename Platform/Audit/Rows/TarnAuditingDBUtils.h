@@ -8,18 +8,28 @@ class TarnAuditingDBUtils
 public:
     /// Empty when there is none, unless `create` asks for one to be made.
     static VelaRecord getAudiRecByBusRec(const VelaRecord& business, bool create);
+    static constexpr bool kCreateMissing = true;
+    static constexpr bool kFindOnly = false;
     /// Makes the audit row, or brings it in step with the row's twins; in a within-contract unit its contract values
     /// too. Empty for a table that has no audit table.
     static VelaRecord refreshAudiRec(const VelaRecord& business);
 
     /// Gives every business row of the model that lacks an audit row one, filled from its twins.
     static void dealAuditingDBData(const VelaModel& model, bool isBid);
+    // Values of `isBid`.
+    static constexpr bool kBidModel = true;
+    static constexpr bool kUnitModel = false;
     /// The same for a unit that has no submitted side.
     static void batchInsAuditingDetailRec(const VelaModel& model);
     /// The same for one table, or for the nested rows that `audit` serves; `withContractValues` also fills the
     /// contract twins, and `refresh` does so for the audit rows that were there too.
     static void dealGeneralAuditingDBData(const VelaTable& business, const VelaTable& audit, bool withContractValues,
                                           bool refresh);
+    // Values of `withContractValues` and of `refresh`.
+    static constexpr bool kWithContractValues = true;
+    static constexpr bool kWithoutContractValues = false;
+    static constexpr bool kRefresh = true;
+    static constexpr bool kAddOnly = false;
     static void dealAuditingDBDetailData(const VelaDatabase& business, const VelaTable& audit, bool withContractValues);
 };
 
@@ -35,6 +45,8 @@ public:
     /// The contract values start as the submitted ones; an audited-out row has none. Without `overwrite` only those
     /// that are null are filled.
     static void dealAuditingDBHTData(const VelaRecord& business, const VelaRecord& audit, bool overwrite);
+    static constexpr bool kOverwrite = true;
+    static constexpr bool kFillNullOnly = false;
 };
 
 class TarnResourceUtils

@@ -8,6 +8,10 @@ namespace {
 /// The rest of a bill item's code only numbers the items of one kind.
 constexpr int kStandardCodeLength = 9;
 
+// Values of `fallback`, for an installation that does not set the option.
+constexpr bool kOnUnlessSet = true;
+constexpr bool kOffUnlessSet = false;
+
 bool isSwitchedOn(const QString& option, bool fallback)
 {
     return QuillIniCfgFile::instance()->readBool(scnFileCompare, option, fallback);
@@ -32,16 +36,16 @@ QString makeBQItemKey(const VelaRecord& item)
     QString key;
     key.reserve(kUsualLength);
     key += u'_';
-    if (isSwitchedOn(idnCompareBQCode12, false))
+    if (isSwitchedOn(idnCompareBQCode12, kOffUnlessSet))
         key += code.trimmed();
     key += u'_';
-    if (isSwitchedOn(idnCompareBQCode9, true))
+    if (isSwitchedOn(idnCompareBQCode9, kOnUnlessSet))
         key += copy(code, 0, kStandardCodeLength).trimmed();
     key += u'_';
-    if (isSwitchedOn(idnCompareBQName, true))
+    if (isSwitchedOn(idnCompareBQName, kOnUnlessSet))
         appendWithoutSpacesAndBreaks(key, item.asString(pfnDescription));
     key += u'_';
-    if (isSwitchedOn(idnCompareBQSpec, true))
+    if (isSwitchedOn(idnCompareBQSpec, kOnUnlessSet))
         appendWithoutSpacesAndBreaks(key, item.asString(pfnSpec));
     return key;
 }
@@ -49,10 +53,10 @@ QString makeBQItemKey(const VelaRecord& item)
 QString makeNormItemKey(const VelaRecord& item)
 {
     QString key(u'_');
-    if (isSwitchedOn(idnCompareNormCode, true))
+    if (isSwitchedOn(idnCompareNormCode, kOnUnlessSet))
         key += item.asString(pfnCode).trimmed().remove(u' ');
     key += u'_';
-    if (isSwitchedOn(idnCompareNormName, true))
+    if (isSwitchedOn(idnCompareNormName, kOnUnlessSet))
         appendWithoutSpacesAndBreaks(key, item.asString(pfnDescription));
     return key;
 }

@@ -39,7 +39,7 @@ void TarnNewItemSyncronizer::dealAuditingDBData(const VelaRecord& target, const 
 {
     const VelaRecord audit = TarnAuditingDBUtils::refreshAudiRec(target);
     if (audit && withContractValues)
-        TarnAuditingDBHTUtils::dealAuditingDBHTData(target, audit, true);
+        TarnAuditingDBHTUtils::dealAuditingDBHTData(target, audit, TarnAuditingDBHTUtils::kOverwrite);
 }
 
 void TarnNewItemSyncronizer::copySHDataToNewRec(const VelaRecord& added, const VelaRecord& submitted)

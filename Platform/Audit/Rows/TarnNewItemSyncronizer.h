@@ -12,6 +12,8 @@ public:
     static void copyFieldsFromSH(const VelaRecord& target, const VelaRecord& submitted);
     /// After copyFieldsFromSH(): makes or refreshes the audit row of `target`, when its table has an audit table.
     static void dealAuditingDBData(const VelaRecord& target, const VelaRecord& submitted, bool withContractValues);
+    static constexpr bool kWithContractValues = true;
+    static constexpr bool kWithoutContractValues = false;
     /// Makes a record that is not in its table yet the audited-out row of `submitted`: twins and descriptive fields.
     static void copySHDataToNewRec(const VelaRecord& added, const VelaRecord& submitted);
     /// Takes the submitted side off a row and off its audit row.
@@ -46,6 +48,8 @@ public:
     // the descriptive fields are shown, nothing is approved. For a submitted row that is linked already they return its
     // partner; without a table or a title to add to, an empty record.
     /// Before or after `neighbour` or, when that is empty, under `title`.
+    static constexpr bool kAfterNeighbour = true;
+    static constexpr bool kBeforeNeighbour = false;
     static VelaRecord newBQItem_SH(const VelaRecord& neighbour, const VelaRecord& submitted, bool afterNeighbour,
                                    const VelaRecord& title);
     static VelaRecord newNormItem_SH(const VelaRecord& neighbour, const VelaRecord& submitted, bool afterNeighbour,
@@ -70,6 +74,9 @@ public:
     /// level. With `asTree` a row that has rows below it pairs only with another such row.
     static void doMatchData_Normal(const VelaTable& approved, const VelaTable& submitted, const QString& keyField,
                                    VelaRecordList* unmatched, bool asTree);
+    // Values of `asTree`.
+    static constexpr bool kAsTree = true;
+    static constexpr bool kAsList = false;
 
     // These pair what they can and add the rest. A table that is missing on either side leaves them nothing to do.
     /// The total rows pair whatever they are called, the others by description.

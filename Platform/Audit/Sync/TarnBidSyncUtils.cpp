@@ -99,7 +99,7 @@ void TarnBidSyncUtils::syncResourcesToBid(const VelaRecord& node, const VelaMode
 {
     QuillBidResUtils::syncJobResourceToBid(node.model(), unit, node.id(), TarnResourceUtils::isEmptyRecord);
     if (TarnAuditingDBHTUtils::getjobJSHTType(unit) == kWithinContract)
-        TarnJSBidSyncUtils::syncTarnJSModelResTblToBid(node, unit, {}, {}, true);
+        TarnJSBidSyncUtils::syncTarnJSModelResTblToBid(node, unit, {}, {}, TarnJSBidSyncUtils::kWithContractValues);
 }
 
 void TarnBidSyncUtils::setSummarySSBaseAmount(const VelaRecord& node)

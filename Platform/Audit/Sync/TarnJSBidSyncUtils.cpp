@@ -55,7 +55,8 @@ public:
         if (!copy)
             return;
         copy.copyFrom(resource, m_fields);
-        if (const VelaRecord auditRow = TarnAuditingDBUtils::getAudiRecByBusRec(resource, false))
+        if (const VelaRecord auditRow =
+                TarnAuditingDBUtils::getAudiRecByBusRec(resource, TarnAuditingDBUtils::kFindOnly))
             copy.copyFrom(auditRow, m_auditFields);
     }
 
@@ -76,7 +77,8 @@ bool TarnJSBidSyncUtils::isCanSyncJobResourceToBid(const VelaRecord& resource)
 void TarnJSBidSyncUtils::syncJobResourceToBid(const VelaModel& bid, const VelaRecord& resource, int nodeID,
                                               const QString& fields, const QString& auditFields)
 {
-    BidCopies(bid, resource.model(), nodeID, fields, auditFields, false).update(resource);
+    BidCopies(bid, resource.model(), nodeID, fields, auditFields, TarnJSBidSyncUtils::kWithoutContractValues)
+        .update(resource);
 }
 
 void TarnJSBidSyncUtils::syncJobResourceToBidAfterUpdate(const VelaModel& bid, const VelaModel& unit, int nodeID,

@@ -32,6 +32,9 @@ public:
     /// Every resource of the unit; the copies of those that it no longer has go.
     static void syncTarnJSModelResTblToBid(const VelaRecord& node, const VelaModel& unit, const QString& fields,
                                            const QString& auditFields, bool withinContract);
+    // Values of `withinContract`: whether the contract values of the audit rows go along.
+    static constexpr bool kWithContractValues = true;
+    static constexpr bool kWithoutContractValues = false;
     /// A within-contract unit's resources whole, contract values included; any other unit is left alone.
     static void syncJobModelResHTToBid(const VelaRecord& node, const VelaModel& unit);
 };

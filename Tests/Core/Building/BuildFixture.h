@@ -34,9 +34,11 @@ protected:
         open(provider, approved);
         QuillFileUtils::copyDirectory(submittedProvider.getVelaFilesPath(),
                                       provider.getVelaFilesPath() + "EditorSHFile/");
-        execBidCompareModelBuilder(&hooks, nullptr, bid, funcData, submittedProvider.getReadOnlyBidModel(),
-                                   load(provider.getBidFile()), &provider, &submittedProvider, &context, product, {},
-                                   kDefaultTransData, matchForm, nullptr);
+        // The approved project becomes the audit, so `provider` is the approved one's.
+        const VelaModel submittedBid = submittedProvider.getReadOnlyBidModel();
+        const VelaModel approvedBid = load(provider.getBidFile());
+        execBidCompareModelBuilder(&hooks, nullptr, bid, funcData, submittedBid, approvedBid, &provider,
+                                   &submittedProvider, &context, product, {}, kDefaultTransData, matchForm, nullptr);
     }
 
     static VelaModel load(const QString& path) { return QuillShareVelaUtils::loadVelaModel(path, kLoadPlain); }

@@ -9,8 +9,8 @@ MergedUnit::MergedUnit(const TestPair& tables, const QString& ident, ITarnNewJob
       audit(auditModel(ident, tables.approved, module))
 {
     TestContext context;
-    VelaModel handle = submitted;
-    execContrastAuditModelBuilder(audit, handle, &context, hookHost, module, {});
+    VelaModel submittedHandle = submitted;
+    execContrastAuditModelBuilder(audit, submittedHandle, &context, hookHost, module, {});
 }
 
 VelaRecord MergedUnit::partner(const QString& tableName, int submittedID) const

@@ -26,10 +26,10 @@ private:
         TarnBasisfileUtils::copyEditorBasis(tempFolder, editorFolder);
     }
 
-    bool acceptsPair(const VelaModel& submittedBid, const VelaModel& approvedBid, const IQuillBidDataProvider&,
-                     const IQuillBidDataProvider& approved) const override
+    bool acceptsPair(const TarnSides<VelaModel>& bids,
+                     const TarnSides<const IQuillBidDataProvider*>& providers) const override
     {
-        return m_steps.acceptsPair(submittedBid, approvedBid, approved, moduleCode(QuillModule::Settlement));
+        return m_steps.acceptsPair(bids, *providers.approved, moduleCode(QuillModule::Settlement));
     }
 };
 

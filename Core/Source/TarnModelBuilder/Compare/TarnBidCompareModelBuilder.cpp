@@ -8,10 +8,10 @@
 #include "TarnUtils.h"
 #include "VelaScopes.h"
 
-TarnBidCompareModelBuilder::TarnBidCompareModelBuilder(TarnBidBuildInputs inputs, VelaModel submitted,
+TarnBidCompareModelBuilder::TarnBidCompareModelBuilder(TarnBidBuildInputs inputs, VelaModel submittedBid,
                                                        IQuillBidDataProvider* submittedProvider,
                                                        ITarnBidMatchForm* matchForm)
-    : TarnBidModelBuilder(std::move(inputs)), m_submitted(std::move(submitted)), m_matchForm(matchForm),
+    : TarnBidModelBuilder(std::move(inputs)), m_submitted(std::move(submittedBid)), m_matchForm(matchForm),
       m_submittedProvider(submittedProvider)
 {}
 
@@ -31,7 +31,7 @@ VelaModel TarnBidCompareModelBuilder::buildModel(bool copySS)
     clearLinkedProvisionalResIDs();
     setSummarySSBaseAmount();
     if (m_in.hookHost)
-        m_in.hookHost->onAfterBidCompare(m_model, m_in.source, m_in.product);
+        m_in.hookHost->onAfterBidCompare(m_model, approvedBid(), m_in.product);
     m_model.fetchCommand();
     return m_model;
 }

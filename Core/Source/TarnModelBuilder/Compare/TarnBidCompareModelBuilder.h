@@ -12,8 +12,9 @@ class TarnBidCompareModelBuilder : public TarnBidModelBuilder
 {
 public:
     /// Without a match form the automatic pairing stands.
-    TarnBidCompareModelBuilder(TarnBidBuildInputs inputs, VelaModel submitted, IQuillBidDataProvider* submittedProvider,
-                               ITarnBidMatchForm* matchForm);
+    /// The approved bid is the source of `inputs`.
+    TarnBidCompareModelBuilder(TarnBidBuildInputs inputs, VelaModel submittedBid,
+                               IQuillBidDataProvider* submittedProvider, ITarnBidMatchForm* matchForm);
 
     VelaModel buildModel(bool copySS) override;
     void afterBuildJobModel(VelaModel& unit, const VelaRecord& node, VelaRecord funcDataNode,
@@ -27,6 +28,8 @@ protected:
     virtual void doTarnBidModelMatch();
 
 private:
+    VelaModel& approvedBid() { return m_in.source; }
+    const VelaModel& approvedBid() const { return m_in.source; }
     VelaTable nodes() const { return businessTable(m_model, ptnBidNode); }
     VelaTable submittedNodes() const { return businessTable(m_submitted, ptnBidNode); }
     static bool hasSubmittedPartner(const VelaRecord& node);
@@ -57,7 +60,7 @@ private:
     static void setJobOptionEnum(const VelaModel& unit, const QString& field, int value);
     void syncUnitToBid(const VelaModel& unit, const VelaRecord& node) const;
 
-    VelaModel m_submitted;
+    VelaModel m_submitted; ///< the submitted bid
     VelaModel m_indexModel;
     ITarnBidMatchForm* m_matchForm;
     IQuillBidDataProvider* m_submittedProvider;

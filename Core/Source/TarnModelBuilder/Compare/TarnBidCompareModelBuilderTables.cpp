@@ -48,7 +48,7 @@ void TarnBidCompareModelBuilder::dealCompareResult() const
     mergeBidDetailTables();
     sumUpNodes();
     mergeSummary();
-    TarnAuditingDBUtils::dealAuditingDBData(m_model, true);
+    TarnAuditingDBUtils::dealAuditingDBData(m_model, TarnAuditingDBUtils::kBidModel);
     clearUnitSSFloorArea(m_model);
     if (m_in.product != TarnProductType::Settlement)
         TarnBuilderPreviewFile().updataPreviewBidNode(m_model, m_in.provider->getWorkPath() + c_sPreviewFileName);
@@ -87,7 +87,7 @@ void TarnBidCompareModelBuilder::mergeTablesByName(const QStringList& tableNames
 // a single item that has lost all its units would count them a second time.
 void TarnBidCompareModelBuilder::sumUpNodes() const
 {
-    const VelaTable approvedNodes = businessTable(m_in.source, ptnBidNode);
+    const VelaTable approvedNodes = businessTable(approvedBid(), ptnBidNode);
     const VelaRecordList treeOrder = recordsInTreeOrder(nodes());
     for (const VelaRecord& node : NimbReversed(treeOrder)) {
         const auto sumUp = [&](const QString& field, const VelaRecord& origin) {

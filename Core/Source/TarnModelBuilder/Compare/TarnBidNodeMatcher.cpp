@@ -116,7 +116,7 @@ void TarnBidNodeMatcher::matchWithoutApprovedSingleItems()
     if (m_isSettlement && findNode(m_submitted, NodeType::SingleItem)) {
         matchFlatNodes({.approved = contractNodes(m_approved, NodeType::Unit),
                         .submitted = contractNodes(m_submitted, NodeType::Unit)});
-        matchTopLevelNodes(false);
+        matchTopLevelNodes(ContractUnits::LeftOut);
     } else {
         matchFlatNodes({.approved = nodesWhere(m_approved.records(), isBelowRootAndNoBidEditor),
                         .submitted = nodesWhere(m_submitted.records(), isBelowRootAndNoBidEditor)});
@@ -129,9 +129,9 @@ void TarnBidNodeMatcher::matchWithApprovedSingleItems()
         copySubmittedUnits();
     } else if (m_isSettlement && hasSingleItemsOnOneSide(Side::Approved)) {
         copySubmittedHTNUnits();
-        matchTopLevelNodes(false);
+        matchTopLevelNodes(ContractUnits::LeftOut);
     } else {
-        matchTopLevelNodes(true);
+        matchTopLevelNodes(ContractUnits::TakePart);
     }
 }
 
@@ -157,31 +157,33 @@ void TarnBidNodeMatcher::matchFlatNodes(const TarnSides<VelaRecordList>& nodes)
 {
     Candidates candidates = indexByKey(nodes.approved);
     for (const VelaRecord& node : nodes.submitted) {
-        if (!matchNodeCandidates(candidates, node, false))
+        if (!matchNodeCandidates(candidates, node, DepthCheck::Off))
             copySubmittedNode(node, m_rootID);
     }
 }
 
-void TarnBidNodeMatcher::matchTopLevelNodes(bool withContractUnits)
+void TarnBidNodeMatcher::matchTopLevelNodes(ContractUnits contractUnits)
 {
     const auto isFree = [](const VelaRecord& node) { return isTopLevel(node) && node.isNull(pfn_SS_BidNodeID); };
     const auto takesPart = [&](const VelaRecord& node) {
-        return isTopLevel(node) && (withContractUnits || nodeType(node) != NodeType::Unit || !isWithinContract(node));
+        return isTopLevel(node) && (contractUnits == ContractUnits::TakePart || nodeType(node) != NodeType::Unit ||
+                                    !isWithinContract(node));
     };
     matchNodeLevel({.approved = nodesWhere(m_approved.records(), isFree),
                     .submitted = nodesWhere(m_submitted.records(), takesPart)},
-                   true, m_rootID);
+                   DepthCheck::On, m_rootID);
 }
 
-void TarnBidNodeMatcher::matchNodeLevel(const TarnSides<VelaRecordList>& level, bool checkDepth, int parentID)
+void TarnBidNodeMatcher::matchNodeLevel(const TarnSides<VelaRecordList>& level, DepthCheck depthCheck, int parentID)
 {
     Candidates candidates =
         indexByKey(nodesWhere(level.approved, [](const VelaRecord& node) { return node.isNull(pfn_SS_BidNodeID); }));
     for (const VelaRecord& node : level.submitted) {
         if (m_partnerIDs.contains(node.id()))
             continue;
-        if (const VelaRecord partner = matchNodeCandidates(candidates, node, checkDepth))
-            matchNodeLevel({.approved = partner.children(), .submitted = node.children()}, false, partner.id());
+        if (const VelaRecord partner = matchNodeCandidates(candidates, node, depthCheck))
+            matchNodeLevel({.approved = partner.children(), .submitted = node.children()}, DepthCheck::Off,
+                           partner.id());
         else
             copySubmittedSubtree(node, parentID);
     }
@@ -189,12 +191,13 @@ void TarnBidNodeMatcher::matchNodeLevel(const TarnSides<VelaRecordList>& level, 
 
 /// Pairs the node with the first candidate that fits, and uses that one up. A unit never fits a single item of its
 /// name: its money would have no model to go to.
-VelaRecord TarnBidNodeMatcher::matchNodeCandidates(Candidates& candidates, const VelaRecord& submitted, bool checkDepth)
+VelaRecord TarnBidNodeMatcher::matchNodeCandidates(Candidates& candidates, const VelaRecord& submitted,
+                                                   DepthCheck depthCheck)
 {
     VelaRecordList& sameKey = candidates[makeBidNodeKey(submitted)];
     const auto found = std::ranges::find_if(sameKey, [&](const VelaRecord& candidate) {
         return nodeType(candidate) == nodeType(submitted) &&
-               (!checkDepth || hasSameSingleItemDepth(candidate, submitted));
+               (depthCheck == DepthCheck::Off || hasSameSingleItemDepth(candidate, submitted));
     });
     if (found == sameKey.end())
         return {};

@@ -22,6 +22,10 @@ public:
 private:
     using Candidates = QHash<QString, VelaRecordList>;
     enum class Side { Approved, Submitted };
+    /// Whether the top-level units within the contract take part in a matching.
+    enum class ContractUnits { LeftOut, TakePart };
+    /// Whether a pair must stand as deep below single items on both sides.
+    enum class DepthCheck { Off, On };
 
     static QString makeBidNodeKey(const VelaRecord& node);
     static Candidates indexByKey(const VelaRecordList& nodes);
@@ -37,9 +41,9 @@ private:
     void copySubmittedHTNUnits();
 
     void matchFlatNodes(const TarnSides<VelaRecordList>& nodes);
-    void matchTopLevelNodes(bool withContractUnits);
-    void matchNodeLevel(const TarnSides<VelaRecordList>& level, bool checkDepth, int parentID);
-    VelaRecord matchNodeCandidates(Candidates& candidates, const VelaRecord& submitted, bool checkDepth);
+    void matchTopLevelNodes(ContractUnits contractUnits);
+    void matchNodeLevel(const TarnSides<VelaRecordList>& level, DepthCheck depthCheck, int parentID);
+    VelaRecord matchNodeCandidates(Candidates& candidates, const VelaRecord& submitted, DepthCheck depthCheck);
     void applyNodePair(const TarnSides<VelaRecord>& pair);
     static int getSingleItemDepth(const VelaRecord& node);
     static bool hasSameSingleItemDepth(const VelaRecord& a, const VelaRecord& b);

@@ -52,7 +52,7 @@ void TarnRecordTreeMerge::mergeRecordTree(const TarnSides<VelaRecordList>& level
             TarnNewItemSyncronizer::copyFieldsFromSH(current, row);
         else
             current = insertSubmittedRow(row, parent, previous ? previous.recNo() : position);
-        TarnNewItemSyncronizer::dealAuditingDBData(current, row, false);
+        TarnNewItemSyncronizer::dealAuditingDBData(current, row, TarnNewItemSyncronizer::kWithoutContractValues);
         m_counterparts.insert(row.id(), current);
         m_usedIDs.insert(current.id());
 

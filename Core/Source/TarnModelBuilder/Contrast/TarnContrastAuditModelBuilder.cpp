@@ -63,12 +63,13 @@ void TarnContrastAuditModelBuilder::buildContrastModel(const VelaModel& approved
 
         matchTables(models);
         if (m_hookHost)
-            m_hookHost->onAfterContrastAudit(approved, submitted, m_product);
-        TarnUtils::dealPeriodInfo(submitted, approved);
-        TarnUtils::dealOptionData(submitted, approved, false);
+            m_hookHost->onAfterContrastAudit(models.approved, models.submitted, m_product);
+        // The audit helpers take the side that they read from first.
+        TarnUtils::dealPeriodInfo(models.submitted, models.approved);
+        TarnUtils::dealOptionData(models.submitted, models.approved, TarnUtils::kFromPlainModel);
         copyJSOptionSS(models);
-        TarnAuditingDBUtils::dealAuditingDBData(approved, false);
-        TarnUtils::addSHInfo(approved.find(dbnBusinessDB), m_context->getInstallPath());
+        TarnAuditingDBUtils::dealAuditingDBData(models.approved, TarnAuditingDBUtils::kUnitModel);
+        TarnUtils::addSHInfo(models.approved.find(dbnBusinessDB), m_context->getInstallPath());
 
         submitted = {};
         update.commit();

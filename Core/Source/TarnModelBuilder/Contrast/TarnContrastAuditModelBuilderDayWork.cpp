@@ -9,6 +9,9 @@ namespace {
 
 using Syncronizer = TarnNewItemSyncronizer;
 
+/// Of boolToStr(): a figure, not a word, in the key.
+constexpr bool kAsFigure = false;
+
 VelaRecord partnerOf(const VelaTable& approvedTitles, const VelaRecord& submitted)
 {
     return submitted ? approvedTitles.locate(pfn_SS_DayWorkItemTitleID, submitted.id()) : VelaRecord();
@@ -86,7 +89,7 @@ QString TarnContrastAuditModelBuilder::makeDayWorkItemKey(const VelaRecord& titl
 {
     QString key = makeDescriptionKey(parentOf(title)) + makeDescriptionKey(title);
     if (m_dayWorkCanOperator)
-        key += boolToStr(title.asBoolean(pfnCanOperator), false);
+        key += boolToStr(title.asBoolean(pfnCanOperator), kAsFigure);
     return key + intToStr(title.asInteger(pfnCostTypeID)) +
            valueIfPresent(title, pfnDayWorkGrossRateTempletID).toString();
 }
@@ -136,7 +139,7 @@ void TarnContrastAuditModelBuilder::matchDayWorkItem(const Models& models)
         return;
 
     VelaRecordList unmatched;
-    Syncronizer::doMatchData_Normal(items.approved, items.submitted, pfnDescription, &unmatched, false);
+    Syncronizer::doMatchData_Normal(items.approved, items.submitted, pfnDescription, &unmatched, Syncronizer::kAsList);
     if (unmatched.empty())
         return;
     const VelaRecord title = TarnNewItemTitleFunctions::forceNewDayWorkItemTitle(titles);

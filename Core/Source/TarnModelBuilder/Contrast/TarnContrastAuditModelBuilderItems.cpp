@@ -21,22 +21,22 @@ struct ItemKind
     decltype(&TarnNewItemTitleFunctions::forceNewBQItemTitle) forceTitle;
 };
 
-const ItemKind kBillItems = {true,
-                             ptnFBFXBQItem,
-                             ptnFBFXBQItemTitle,
-                             pfnBQItemTitleID,
-                             pfn_SS_BQItemID,
-                             TarnNewItemSyncronizer::matchBQItem_SH,
-                             TarnNewItemSyncronizer::newBQItem_SH,
-                             TarnNewItemTitleFunctions::forceNewBQItemTitle};
-const ItemKind kNormItems = {false,
-                             ptnFBFXNormItem,
-                             ptnFBFXNormItemTitle,
-                             pfnNormItemTitleID,
-                             pfn_SS_NormItemID,
-                             TarnNewItemSyncronizer::matchNormItem_SH,
-                             TarnNewItemSyncronizer::newNormItem_SH,
-                             TarnNewItemTitleFunctions::forceNewNormItemTitle};
+const ItemKind kBillItems = {.isBillItem = true,
+                             .items = ptnFBFXBQItem,
+                             .titles = ptnFBFXBQItemTitle,
+                             .titleLink = pfnBQItemTitleID,
+                             .link = pfn_SS_BQItemID,
+                             .match = TarnNewItemSyncronizer::matchBQItem_SH,
+                             .add = TarnNewItemSyncronizer::newBQItem_SH,
+                             .forceTitle = TarnNewItemTitleFunctions::forceNewBQItemTitle};
+const ItemKind kNormItems = {.isBillItem = false,
+                             .items = ptnFBFXNormItem,
+                             .titles = ptnFBFXNormItemTitle,
+                             .titleLink = pfnNormItemTitleID,
+                             .link = pfn_SS_NormItemID,
+                             .match = TarnNewItemSyncronizer::matchNormItem_SH,
+                             .add = TarnNewItemSyncronizer::newNormItem_SH,
+                             .forceTitle = TarnNewItemTitleFunctions::forceNewNormItemTitle};
 
 void copyTitleQuantityToSS(const VelaTable& titles)
 {
@@ -113,11 +113,11 @@ private:
         if (!m_kind.isBillItem && isEmptyHeading(item))
             return;
         if (const VelaRecord earlier = findNeighbour(position, -1))
-            m_kind.add(earlier, item, true, {});
+            m_kind.add(earlier, item, TarnNewItemSyncronizer::kAfterNeighbour, {});
         else if (const VelaRecord later = findNeighbour(position, +1))
-            m_kind.add(later, item, false, {});
+            m_kind.add(later, item, TarnNewItemSyncronizer::kBeforeNeighbour, {});
         else
-            m_kind.add({}, item, false, m_kind.forceTitle(m_titles));
+            m_kind.add({}, item, TarnNewItemSyncronizer::kBeforeNeighbour, m_kind.forceTitle(m_titles));
     }
 
     /// The partner of the nearest item of the same title, in one direction. All walks together pass each row at most

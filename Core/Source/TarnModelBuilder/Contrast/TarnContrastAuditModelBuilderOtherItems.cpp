@@ -10,10 +10,10 @@ namespace {
 using Syncronizer = TarnNewItemSyncronizer;
 
 /// Returns the submitted rows that are left.
-VelaRecordList matchByDescription(const VelaTable& approved, const VelaTable& submitted, bool asTree)
+VelaRecordList matchByDescription(const TarnSides<VelaTable>& tables, bool asTree)
 {
     VelaRecordList unmatched;
-    Syncronizer::doMatchData_Normal(approved, submitted, pfnDescription, &unmatched, asTree);
+    Syncronizer::doMatchData_Normal(tables.approved, tables.submitted, pfnDescription, &unmatched, asTree);
     return unmatched;
 }
 
@@ -41,24 +41,24 @@ void addServiceCost(const VelaTable& approved, const VelaRecord& submitted)
 
 void TarnContrastAuditModelBuilder::matchOtherItem(const Models& models)
 {
-    const auto [approved, submitted] = models.tables(ptnOtherItem);
     addUnderOtherItemTitle(businessTable(models.approved, ptnOtherItemTitle),
-                           matchByDescription(approved, submitted, false), Syncronizer::newOtherItem_SH);
+                           matchByDescription(models.tables(ptnOtherItem), Syncronizer::kAsList),
+                           Syncronizer::newOtherItem_SH);
 }
 
 void TarnContrastAuditModelBuilder::matchOtherHSE(const Models& models)
 {
-    const auto [approved, submitted] = models.tables(ptnOtherHSE);
-    if (approved.hasField(pfn_SS_Description))
+    const auto rows = models.tables(ptnOtherHSE);
+    if (rows.approved.hasField(pfn_SS_Description))
         addUnderOtherItemTitle(businessTable(models.approved, ptnOtherHSETitle),
-                               matchByDescription(approved, submitted, false), Syncronizer::newOtherHSEItem_SH);
+                               matchByDescription(rows, Syncronizer::kAsList), Syncronizer::newOtherHSEItem_SH);
 }
 
 void TarnContrastAuditModelBuilder::matchDetailTable(const Models& models, const QString& tableName)
 {
-    const auto [approved, submitted] = models.tables(tableName);
-    for (const VelaRecord& row : matchByDescription(approved, submitted, approved.hasField(pfnPID)))
-        Syncronizer::newProvisionalAmountDetailItem_SH(approved, row);
+    const auto rows = models.tables(tableName);
+    for (const VelaRecord& row : matchByDescription(rows, rows.approved.hasField(pfnPID)))
+        Syncronizer::newProvisionalAmountDetailItem_SH(rows.approved, row);
 }
 
 void TarnContrastAuditModelBuilder::matchOverallServiceCost(const Models& models) const
@@ -66,10 +66,10 @@ void TarnContrastAuditModelBuilder::matchOverallServiceCost(const Models& models
     const auto costs = models.tables(ptnOverallServiceCost);
     if (!costs.both())
         return;
-    bool asTree = false;
+    bool asTree = Syncronizer::kAsList;
     if (m_hookHost)
         m_hookHost->onQueryMatchDataFlag(models.approved, ptnOverallServiceCost, asTree);
-    for (const VelaRecord& row : matchByDescription(costs.approved, costs.submitted, asTree))
+    for (const VelaRecord& row : matchByDescription(costs, asTree))
         addServiceCost(costs.approved, row);
 }
 

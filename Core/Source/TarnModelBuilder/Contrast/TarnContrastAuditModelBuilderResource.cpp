@@ -76,7 +76,7 @@ VelaRecord pickResourceCandidate(const VelaRecord& submitted, VelaRecordList& ca
     return resource;
 }
 
-void matchResourceRow(const VelaRecord& submitted, const VelaTable& approved, ResourceMap& resources)
+void matchResourceRow(const VelaTable& approved, const VelaRecord& submitted, ResourceMap& resources)
 {
     const auto candidates = resources.find(rootCodeOf(submitted));
     if (candidates == resources.end() || candidates->empty())
@@ -99,5 +99,5 @@ void TarnContrastAuditModelBuilder::matchResource(const Models& models)
     // A resource that nothing uses gets only the candidates that the others leave.
     std::stable_partition(rows.begin(), rows.end(), isInUse);
     for (const VelaRecord& row : rows)
-        matchResourceRow(row, approved, resources);
+        matchResourceRow(approved, row, resources);
 }

@@ -31,7 +31,7 @@ void forEachWithSameKey(const VelaTable& approved, const VelaTable& submitted, c
 /// Pairs the rows by one key field; a submitted row without a partner is not added.
 void pairByKey(const TarnSides<VelaTable>& tables, const QString& keyField)
 {
-    Syncronizer::doMatchData_Normal(tables.approved, tables.submitted, keyField, nullptr, false);
+    Syncronizer::doMatchData_Normal(tables.approved, tables.submitted, keyField, nullptr, Syncronizer::kAsList);
 }
 
 void matchByCode(const TarnSides<VelaTable>& tables)
@@ -49,7 +49,8 @@ void matchVATTable(const TarnSides<VelaTable>& tables)
 void matchOrAdd(const TarnSides<VelaTable>& tables, decltype(&Syncronizer::newTaxItem_SH) add)
 {
     VelaRecordList unmatched;
-    Syncronizer::doMatchData_Normal(tables.approved, tables.submitted, pfnDescription, &unmatched, false);
+    Syncronizer::doMatchData_Normal(tables.approved, tables.submitted, pfnDescription, &unmatched,
+                                    Syncronizer::kAsList);
     for (const VelaRecord& row : unmatched)
         add(tables.approved, row);
 }
@@ -122,7 +123,7 @@ void TarnContrastAuditModelBuilder::matchFeeTables(const Models& models)
     matchAdjustTradeHSEFees1(models);
     matchUtilities(models);
     matchInputVATSummary(models);
-    TarnUtils::dealInputVATFactorData(models.submitted, models.approved, false);
+    TarnUtils::dealInputVATFactorData(models.submitted, models.approved, TarnUtils::kFromPlainModel);
     matchTaxItem(models);
     matchVATFeesDetail(models);
     matchEngineeringEquipment(models);

@@ -15,8 +15,6 @@ namespace {
 
 using Source = TarnNewAuditModelBuilder::Source;
 
-constexpr bool kFromAudit = true;
-
 const QStringList kWholeTables{ptnAuditingLink, ptnContractBQItem, ptnFilterCondition, ptnDeltaSummaryMacro};
 const QStringList kSettlementOptionTwins{pfn_SS_JS_UnifiedAdjust,
                                          pfn_SS_JS_InputMethodID,
@@ -79,10 +77,10 @@ void TarnJobOldModelToNewModelBuilder::copySSData(const VelaModel& model, VelaMo
 {
     TarnUtils::setProjTransData(m_transData, m_product, model, {});
     TarnNewAuditModelBuilder().copyModelData(m_oldModel, model, Source::Current);
-    TarnUtils::dealOptionData(m_oldModel, model, kFromAudit);
+    TarnUtils::dealOptionData(m_oldModel, model, TarnUtils::kFromAuditModel);
     TarnUtils::dealPeriodInfo(m_oldModel, model);
     TarnNewUpdateUtils::dealAnalyseReport(m_oldModel, model);
-    TarnUtils::dealInputVATFactorData(m_oldModel, model, kFromAudit);
+    TarnUtils::dealInputVATFactorData(m_oldModel, model, TarnUtils::kFromAuditModel);
     copyWholeTables(m_oldModel, model);
     copyJSOptionSSFields(m_oldModel, model);
     if (TarnDynamicCalcUtils::isNeedCopySDInfo(m_oldModel))

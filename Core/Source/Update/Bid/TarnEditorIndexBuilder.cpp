@@ -68,7 +68,8 @@ VelaModel TarnEditorIndexBuilder::loadIndexTemplateModel() const
     const QString installed =
         QuillInstallPathUtils::getIndexCorePath(m_context.getInstallPath(), m_context.getRegionName()) +
         QLatin1String("Model/") + kTemplateName;
-    copyFile(installed, getEditorIndexPath() + kTemplateName, false);
+    constexpr bool kKeepExisting = false;
+    copyFile(installed, getEditorIndexPath() + kTemplateName, kKeepExisting);
     return QuillShareVelaUtils::loadVelaModel(getEditorIndexPath() + kTemplateName, kLoadPlain);
 }
 

@@ -111,7 +111,8 @@ void TarnOldBidUpdateService::moveEditorFolder()
     const QString package = scratch.getWorkPath() + c_sEditorSHFile;
     const QString models = TarnSSEditFileUtils::getSSEditVelaFilesPath(package);
     TarnUtils::simpleCopyDir(folder.path(), models);
-    copyFile(m_provider->getWorkPath() + c_sOverViewFileName, scratch.getWorkPath() + c_sOverViewFileName, true);
+    constexpr bool kOverwrite = true;
+    copyFile(m_provider->getWorkPath() + c_sOverViewFileName, scratch.getWorkPath() + c_sOverViewFileName, kOverwrite);
     TarnEditorBidSync(m_newProjModel, m_provider->getVelaFilesPath(), models).syncEditorBidFile();
 
     QuillBidProjectReader reader(m_context, m_in.plainPluginFacades);

@@ -94,9 +94,9 @@ void TarnRowMerge::match(const VelaRecord& approved, const VelaRecord& submitted
     TarnRowMerge merge;
     const bool isTaken = !partner && !plan->link.isEmpty() && !approved.isNull(plan->link);
     if (isTaken)
-        merge.queueAdded(TarnRowPlace::beside(approved, submitted, true), submitted);
+        merge.queueAdded(TarnRowPlace::beside(approved, submitted, TarnRowPlace::kAfter), submitted);
     else
-        merge.m_pending.push_back({approved, submitted, false});
+        merge.m_pending.push_back({.approved = approved, .submitted = submitted, .isAdded = false});
     merge.run();
 }
 
@@ -162,7 +162,7 @@ void TarnRowMerge::queueAdded(const TarnRowPlace& place, const VelaRecord& submi
     place.table.insert(place.position == TarnRowPlace::kAtEnd ? place.table.recordCount() : place.position, added);
     if (plan->kind == Kind::MeasureItem)
         ensureFormulaRow(added);
-    m_pending.push_back({added, submitted, true});
+    m_pending.push_back({.approved = added, .submitted = submitted, .isAdded = true});
 }
 
 void TarnRowMerge::run()
@@ -230,7 +230,7 @@ void TarnRowMerge::mergeLevel(const TarnRowPlace& place, VelaRecordList approved
         return;
     const Kind kind = cachedPlan<TarnTablePlan>(place.table.schema(), submitted.front().schema())->kind;
     const auto queue = [this](const VelaRecord& row, const VelaRecord& partner) {
-        m_pending.push_back({row, partner, false});
+        m_pending.push_back({.approved = row, .submitted = partner, .isAdded = false});
     };
     for (const VelaRecord& row : pairByKey(std::move(approved), submitted, keyOfRowsBelow(kind), queue))
         queueAdded(place, row);
