@@ -4,6 +4,7 @@
 #include "Console.h"
 #include "NimbFileUtils.h"
 #include "NimbLocale.h"
+#include "ProjectFiles.h"
 #include "QuillException.h"
 
 #include <QCoreApplication>
@@ -44,8 +45,10 @@ ExitStatus run(const QStringList& words)
     Arguments arguments;
     try {
         arguments = parseCommandLine(words);
-        if (arguments.command)
+        if (arguments.command) {
+            checkCommandFiles(arguments);
             return arguments.command->run(arguments);
+        }
         printResult(helpText().toUtf8());
         return ExitStatus::Done;
     } catch (const UsageError& error) {

@@ -3,8 +3,12 @@
 #include "TestHost.h"
 #include "TestPackages.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testing::HasSubstr;
 
@@ -281,6 +285,74 @@ TEST(Host, AFileOfTheWrongKindIsAFailure)
     const HostRun run = runHost({"generate", plain, "-o", makeWorkingFolder() + "missing/a.tarn6"});
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.err, HasSubstr("missing/a.tarn6: cannot write"));
+}
+
+TEST(Host, AnOutputThatIsAnotherNameForAnInputIsRefusedAndTheInputKept)
+{
+    const QString submitted = packed(projectOf({oneItemUnit(2)}), "a.quill6");
+    const QString approved = packed(projectOf({oneItemUnit(1)}), "b.quill6");
+    const QString audit = madeByHost({"generate", submitted});
+    const QString options = fileWith("user.ini", "[FileCompare]\nCompareBQName=false\n");
+    const QStringList deleteItem = {"--unit", "2", "--table", "FBFXBQItem", "--id", "1"};
+    const auto symbolicLink = [](const QString& file) {
+        QString link = makeWorkingFolder() + "audit.tarn6";
+        EXPECT_TRUE(QFile::link(file, link));
+        return link;
+    };
+    const auto hardLink = [](const QString& file) {
+        QString link = makeWorkingFolder() + "audit.tarn6";
+        EXPECT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);
+        return link;
+    };
+    const struct
+    {
+        QStringList command;
+        QString input;
+        QString output;
+    } cases[] = {
+        {{"compare", submitted, approved}, approved, symbolicLink(approved)},
+        {{"compare", submitted, approved}, submitted, hardLink(submitted)},
+        {{"generate", submitted, "--options", options}, options, symbolicLink(options)},
+        {{"upgrade", audit}, audit, symbolicLink(audit)},
+        {QStringList{"delete", audit} + deleteItem, audit, hardLink(audit)},
+        {{"export-unit", audit, "--unit", "2", "--options", options}, options, hardLink(options)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command.join(' ').toStdString());
+        const QByteArray input = readFile(c.input);
+        const HostRun run = runHost(c.command + QStringList{"-o", c.output});
+        EXPECT_EQ(run.status, 1) << run;
+        EXPECT_THAT(run.err, AllOf(HasSubstr(c.output.toStdString() + ": "), HasSubstr(c.input.toStdString())));
+        EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << run;
+        EXPECT_TRUE(readFile(c.input) == input);
+    }
+
+    // An edit may go back to the very path that it read, however that path is spelled.
+    const QString again = extractFilePath(audit) + "./" + extractFileName(audit);
+    EXPECT_EQ(runHost({"upgrade", audit, "-o", again}).status, 0);
+    EXPECT_EQ(runHost(QStringList{"delete", audit, "-o", audit} + deleteItem).status, 0);
+    EXPECT_EQ(shown({audit, "--unit", "2"}).filter("audited-out").size(), 1);
+}
+
+TEST(Host, AnInputThatIsNoRegularFileIsRefusedUnread)
+{
+    const QString plain = packed(projectOf({oneItemUnit(1)}), "a.quill6");
+    const QString folder = makeWorkingFolder();
+    const QString pipe = folder + "pipe.quill6";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString endless = folder + "zero.quill6";
+    ASSERT_TRUE(QFile::link("/dev/zero", endless));
+    const QString directory = folder + "folder.quill6";
+    forceDirectories(directory);
+    const QString jsonPipe = folder + "pipe.json";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(jsonPipe).constData(), 0600), 0);
+
+    for (const QString& file : {directory, endless, pipe}) {
+        expectFailure({"generate", plain, "--options", file}, file, "is not a regular file");
+        expectFailure({"generate", file}, file, "is not a regular file");
+        expectFailure({"compare", plain, file}, file, "is not a regular file");
+    }
+    expectFailure({"pack", jsonPipe}, jsonPipe, "is not a regular file", "a.quill6");
 }
 
 TEST(Host, OneDamagedUnitAmongTwentyFailsTheRunWithItsID)
