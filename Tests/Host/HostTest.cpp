@@ -461,6 +461,23 @@ TEST(Host, DeletedRowsStayAsAuditedOutRowsInAProjectAndInAStandAloneUnit)
     expectFailure({"export-unit", alone, "--unit", "2"}, alone, "stand-alone");
 }
 
+TEST(Host, DeleteTakesSeveralIDsAfterOneIdAndARepeatedId)
+{
+    const QJsonObject unit = json(R"({"BusinessDB": {"FBFXBQItemTitle": [{"BQItemTitleID": 1}], "FBFXBQItem": [
+        {"BQItemID": 1, "BQItemTitleID": 1, "Code": "010101001001", "Amount": 1},
+        {"BQItemID": 2, "BQItemTitleID": 1, "Code": "010101001002", "Amount": 2},
+        {"BQItemID": 3, "BQItemTitleID": 1, "Code": "010101001003", "Amount": 3}]}})");
+    const QString audit = madeByHost({"generate", packed(standAlone(unit), "a.quill6")});
+    const std::pair<QStringList, int> cases[] = {
+        {{"--id", "1", "--id", "3"}, 2},      {{"--id", "1", "3"}, 2},       {{"--id", "3", "2", "1"}, 3},
+        {{"--id", "2", "--id", "1", "3"}, 3}, {{"--id=2", "3", "--yes"}, 2},
+    };
+    for (const auto& [ids, deleted] : cases) {
+        const QString edited = madeByHost(QStringList{"delete", audit, "--table", "FBFXBQItem"} + ids);
+        EXPECT_EQ(shown({edited}).filter("audited-out").size(), deleted) << ids.join(' ').toStdString();
+    }
+}
+
 TEST(Host, AStandAloneUnitIsSavedOutWithoutAUnitAndAProjectNamesOne)
 {
     const QString audit = madeByHost({"generate", packed(projectOf({oneItemUnit(300), oneItemUnit(50)}), "a.quill6")});
