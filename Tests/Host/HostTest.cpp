@@ -355,6 +355,30 @@ TEST(Host, AnInputThatIsNoRegularFileIsRefusedUnread)
     expectFailure({"pack", jsonPipe}, jsonPipe, "is not a regular file", "a.quill6");
 }
 
+TEST(Host, TakesAllTheFileDescriptorsThatItMayAndFailsCleanlyWithTooFew)
+{
+    rlimit own = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &own), 0);
+    const QString plain = packed(sample("approved"), "a.quill6");
+    const struct
+    {
+        rlim_t soft;
+        rlim_t hard;
+        int status;
+    } cases[] = {{10, 10, 1}, {10, own.rlim_max, 0}, {own.rlim_max, own.rlim_max, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.soft) + ":" + std::to_string(c.hard));
+        const QString output = makeWorkingFolder() + "audit.tarn6";
+        const HostRun run = runHostWithFileLimits({"generate", plain, "-o", output}, c.soft, c.hard);
+        EXPECT_EQ(run.status, c.status) << run;
+        if (c.status == 0)
+            continue;
+        EXPECT_THAT(run.err, AllOf(HasSubstr("too few file descriptors"), HasSubstr("ulimit -n")));
+        EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << run;
+        EXPECT_FALSE(fileExists(output));
+    }
+}
+
 TEST(Host, OneDamagedUnitAmongTwentyFailsTheRunWithItsID)
 {
     const QString sound = packed(projectOf(QVector<QJsonObject>(20, oneItemUnit(1)).toList()), "a.quill6");
