@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "Commands.h"
+#include "NimbLocale.h"
 #include "QuillFileUtils.h"
 
 #include <QCommandLineParser>
@@ -143,7 +144,8 @@ Arguments parseCommandLine(const QStringList& words)
         throw UsageError(QStringLiteral("--module takes YS, JS or BE"));
     arguments.optionsFile = parser.value("options");
     arguments.answerYes = parser.isSet("yes");
-    arguments.password = qEnvironmentVariable("TARN_PASSWORD");
+    // Its bytes as they are, though they be no valid UTF-8: two that differ must not open the same package.
+    arguments.password = fromSystemBytes(qgetenv("TARN_PASSWORD"));
     return arguments;
 }
 

@@ -233,6 +233,27 @@ TEST(Host, ABadPackageFailsInOneLineThatNamesIt)
     }
 }
 
+TEST(Host, AFileNameThatIsNoUtf8IsOpenedAndNamedReadably)
+{
+    const QByteArray folder = QFile::encodeName(makeWorkingFolder());
+    ASSERT_EQ(::rename(QFile::encodeName(packed(projectOf({oneItemUnit(1)}), "a.quill6")).constData(),
+                       folder + "n\xff.quill6"),
+              0);
+    // The names as the system gives them; QProcess hands them back as the same bytes.
+    const QString input = QFile::decodeName(folder + "n\xff.quill6");
+    const QString output = QFile::decodeName(folder + "o\xc0.tarn6");
+
+    const HostRun run = runHost({"generate", input, "-o", output});
+    EXPECT_EQ(run.status, 0) << run;
+    EXPECT_EQ(::access(folder + "o\xc0.tarn6", R_OK), 0);
+    EXPECT_EQ(shown({output}).value(1), "0 示例工程 1.00 1.00 0.00");
+
+    const HostRun missing = runHost({"generate", QFile::decodeName(folder + "m\xff.quill6"), "-o", output});
+    EXPECT_EQ(missing.status, 1) << missing;
+    EXPECT_THAT(missing.err, HasSubstr("/m\uFFFD.quill6: cannot read: No such file or directory"));
+    EXPECT_EQ(QString::fromStdString(missing.err).toStdString(), missing.err); // what a terminal can show
+}
+
 TEST(Host, ABadDescriptionFailsInOneLineThatSaysWhere)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -460,6 +481,21 @@ TEST(Host, APasswordComesFromTheEnvironmentAndStaysOnTheAudit)
     EXPECT_EQ(runHost({"show", audit}).status, 1);
     EXPECT_EQ(shown({audit}, secret).value(1), "0 示例工程 2.00 1.00 -1.00");
     EXPECT_FALSE(filesBelow(unpacked(audit, "秘密 word")).isEmpty());
+}
+
+TEST(Host, APasswordIsTakenAsTheBytesThatTheVariableHolds)
+{
+    // As the system gives them; QProcess hands the text back as the same bytes.
+    const auto password = [](const QByteArray& bytes) {
+        return QMap<QString, QString>{{"TARN_PASSWORD", QFile::decodeName(bytes)}};
+    };
+    const QString plain = makeWorkingFolder() + "a.quill6";
+    ASSERT_EQ(runHost({"pack", described(projectOf({oneItemUnit(2)})), "-o", plain}, password("\xff\xfe")).status, 0);
+
+    expectFailure({"generate", plain}, plain, "password", "audit.tarn6", password("\xc0\xc1"));
+    expectFailure({"generate", plain}, plain, "password", "audit.tarn6", password("\xef\xbf\xbd\xef\xbf\xbd"));
+    EXPECT_EQ(runHost({"dump", plain}, password("\xff\xfe")).status, 0);
+    EXPECT_FALSE(filesBelow(unpacked(plain, QFile::decodeName("\xff\xfe"))).isEmpty());
 }
 
 TEST(Host, DeletedRowsStayAsAuditedOutRowsInAProjectAndInAStandAloneUnit)
