@@ -1,9 +1,11 @@
 #include "CommandLine.h"
 
 #include "Commands.h"
+#include "NimbLocale.h"
 #include "QuillFileUtils.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 namespace {
 
@@ -86,6 +88,32 @@ int idOf(const QString& option, const QString& text)
     return id;
 }
 
+/// The parser takes one value after an option. The whole numbers that follow the value of --id are more of its values.
+QStringList withIdsSpelledOut(const QStringList& words)
+{
+    static const QRegularExpression wholeNumber(QStringLiteral("^[0-9]+$"));
+    QStringList spelledOut;
+    bool takesIds = false;
+    for (qsizetype index = 0; index < words.size(); ++index) {
+        const QString& word = words.at(index);
+        if (word == QLatin1String("--")) {
+            spelledOut += words.mid(index);
+            break;
+        }
+        if (takesIds && wholeNumber.match(word).hasMatch()) {
+            spelledOut << QStringLiteral("--id") << word;
+            continue;
+        }
+        spelledOut << word;
+        takesIds = word.startsWith(QLatin1String("--id="));
+        if (word == QLatin1String("--id") && index + 1 < words.size()) {
+            spelledOut << words.at(++index);
+            takesIds = true;
+        }
+    }
+    return spelledOut;
+}
+
 } // namespace
 
 Arguments parseCommandLine(const QStringList& words)
@@ -94,7 +122,7 @@ Arguments parseCommandLine(const QStringList& words)
     parser.addOptions({{"o", {}, "FILE"}, {"unit", {}, "ID"}, {"module", {}, "CODE"}, {"options", {}, "FILE"}});
     parser.addOptions({{"table", {}, "NAME"}, {"id", {}, "N"}});
     parser.addOptions({QCommandLineOption("yes"), QCommandLineOption(QStringList{"h", "help"})});
-    if (!parser.parse(words))
+    if (!parser.parse(withIdsSpelledOut(words)))
         throw UsageError(parser.errorText());
 
     Arguments arguments;
@@ -116,7 +144,8 @@ Arguments parseCommandLine(const QStringList& words)
         throw UsageError(QStringLiteral("--module takes YS, JS or BE"));
     arguments.optionsFile = parser.value("options");
     arguments.answerYes = parser.isSet("yes");
-    arguments.password = qEnvironmentVariable("TARN_PASSWORD");
+    // Its bytes as they are, though they be no valid UTF-8: two that differ must not open the same package.
+    arguments.password = fromSystemBytes(qgetenv("TARN_PASSWORD"));
     return arguments;
 }
 

@@ -63,9 +63,15 @@ bool isControl(QChar character)
 
 QString printable(QString text)
 {
-    for (QChar& character : text) {
+    for (int index = 0; index < text.size(); ++index) {
+        const QChar character = text.at(index);
+        const bool paired = character.isHighSurrogate()
+                                ? index + 1 < text.size() && text.at(index + 1).isLowSurrogate()
+                                : character.isLowSurrogate() && index > 0 && text.at(index - 1).isHighSurrogate();
         if (isControl(character))
-            character = u' ';
+            text[index] = u' ';
+        else if (character.isSurrogate() && !paired)
+            text[index] = QChar::ReplacementCharacter; // a byte of a name that is no UTF-8
     }
     return text;
 }

@@ -1,5 +1,14 @@
 #include "ProjectFiles.h"
 
+#include "NimbFileUtils.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+
+#include <optional>
+
 namespace {
 
 [[noreturn]] void refuse(const QString& file, const QString& reason)
@@ -37,7 +46,45 @@ bool isBudgetUnit(const QuillProjectOverview& overview)
     return overview.isStandAlone && overview.module == QuillModule::Budget;
 }
 
+/// After links; nothing when the file cannot be looked at, which its reading will then say.
+std::optional<struct stat> statusOf(const QString& file)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(normalizedPath(file)).constData(), &status) != 0)
+        return std::nullopt;
+    return status;
+}
+
+bool isSameFile(const struct stat& one, const struct stat& other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+QString absolutePath(const QString& file)
+{
+    return normalizedPath(QDir::current().absoluteFilePath(normalizedPath(file)));
+}
+
 } // namespace
+
+void checkCommandFiles(const Arguments& arguments)
+{
+    const std::optional<struct stat> output = arguments.output.isEmpty() ? std::nullopt : statusOf(arguments.output);
+    const QStringList inputs = arguments.files + QStringList{arguments.optionsFile};
+    for (qsizetype index = 0; index < inputs.size(); ++index) {
+        const QString& input = inputs.at(index);
+        const std::optional<struct stat> status = input.isEmpty() ? std::nullopt : statusOf(input);
+        if (!status)
+            continue;
+        // A pipe or a device could be read for ever, and a folder is nothing that the command can take.
+        if (!S_ISREG(status->st_mode))
+            refuse(input, QStringLiteral("is not a regular file"));
+        const bool isProject = index < arguments.files.size();
+        if (output && isSameFile(*output, *status) &&
+            !(isProject && absolutePath(input) == absolutePath(arguments.output)))
+            refuse(arguments.output, "is another name for the input " + input + ", which the output would replace");
+    }
+}
 
 QuillProjectOverview checkPlainInput(const Arguments& arguments, const QString& file)
 {

@@ -5,6 +5,11 @@
 #include "CommandLine.h"
 #include "IQuillDataProvider.h"
 
+/// Before anything is read or written: an input of the command (its files and the options file) that exists must be a
+/// regular file, and an output that exists must not be another name for one, unless it is the very path of a project
+/// that the command reads, and so an edit written back.
+void checkCommandFiles(const Arguments& arguments);
+
 /// A plain project that the module can audit.
 QuillProjectOverview checkPlainInput(const Arguments& arguments, const QString& file);
 /// The command's first file: an audit project of any module.

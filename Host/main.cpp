@@ -4,13 +4,18 @@
 #include "Console.h"
 #include "NimbFileUtils.h"
 #include "NimbLocale.h"
+#include "ProjectFiles.h"
 #include "QuillException.h"
+#include "QuillSysUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 
+#include <dirent.h>
 #include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -44,8 +49,10 @@ ExitStatus run(const QStringList& words)
     Arguments arguments;
     try {
         arguments = parseCommandLine(words);
-        if (arguments.command)
+        if (arguments.command) {
+            checkCommandFiles(arguments);
             return arguments.command->run(arguments);
+        }
         printResult(helpText().toUtf8());
         return ExitStatus::Done;
     } catch (const UsageError& error) {
@@ -67,10 +74,51 @@ void growHeapsInLargeSteps()
     mallopt(M_MMAP_THRESHOLD, kWholeHeap / 16);
 }
 
+/// The descriptors open now: those that the program was given, and the standard ones.
+rlim_t openDescriptors()
+{
+    rlim_t count = 0;
+    if (DIR* folder = ::opendir("/proc/self/fd")) {
+        while (const dirent* entry = ::readdir(folder))
+            count += entry->d_name[0] != '.' ? 1 : 0;
+        ::closedir(folder);
+        return count - 1; // the folder's own
+    }
+    return STDERR_FILENO + 1;
+}
+
+/// Every thread of an event loop needs descriptors of its own, and one that cannot have them ends the process on the
+/// spot, leaving the working folders. So the program takes all the descriptors that it may, as servers do, and does not
+/// start without enough for its workers, one on each core, each with a few files open.
+bool hasEnoughDescriptors()
+{
+    rlimit limit = {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return true;
+    if (limit.rlim_cur != limit.rlim_max) {
+        const rlimit raised = {limit.rlim_max, limit.rlim_max};
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    constexpr rlim_t kFixed = 32;
+    constexpr rlim_t kEachCore = 4;
+    const rlim_t needed = openDescriptors() + kFixed + kEachCore * static_cast<rlim_t>(QuillSysUtils::getCPUCount());
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed)
+        return true;
+    printMessage(QStringLiteral("too few file descriptors: %1 may be open, and a run on this machine needs %2 (see "
+                                "ulimit -n)")
+                     .arg(limit.rlim_cur)
+                     .arg(needed));
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Before anything is made on the disk, and before any thread starts.
+    if (!hasEnoughDescriptors())
+        return static_cast<int>(ExitStatus::Failed);
     // Before any thread starts: a thread of its own then takes the signals that end the process.
     removeWorkingFoldersOnSignals();
     // A closed pipe or a file-size limit is then a failure to write, and the working folders still go at the end.

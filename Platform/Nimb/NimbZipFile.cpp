@@ -2,6 +2,7 @@
 
 #include "NimbException.h"
 #include "NimbFileUtils.h"
+#include "NimbLocale.h"
 
 #include <QDir>
 #include <QSet>
@@ -77,7 +78,7 @@ public:
     };
 
     Reader(const QString& path, const QString& password)
-        : m_path(path), m_limits(NimbZipFile::limits()), m_password(password.toUtf8())
+        : m_path(path), m_limits(NimbZipFile::limits()), m_password(systemBytes(password))
     {
         if (fileSize(path) > m_limits.packageSize)
             throw failure(path, QStringLiteral("the package is larger than a project can be"));
@@ -264,7 +265,7 @@ void NimbZipFile::saveToFile(const QString& path, const QString& password) const
         contents.append(readFile(item.path));
         if (contents.last().size() > bounds.entrySize || (total += contents.last().size()) > bounds.totalSize)
             throw failure(path, QStringLiteral("the project is too large to pack"));
-        if (!addEntry(archive.get(), item.name, contents.last(), password.toUtf8()))
+        if (!addEntry(archive.get(), item.name, contents.last(), systemBytes(password)))
             throw failure(path, zip_get_error(archive.get()));
     }
     if (zip_close(archive.get()) != 0)

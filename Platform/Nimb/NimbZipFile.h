@@ -32,7 +32,7 @@ public:
     void deleteItem(int index) { m_items.removeAt(index); }
 
     /// Writes beside `path`, syncs and renames: after a failure an existing file is as it was.
-    /// A password makes the entries AES-256.
+    /// A password makes the entries AES-256. Its key is the password's systemBytes(), the UTF-8 of a valid text.
     void saveToFile(const QString& path, const QString& password = {}) const;
 
     /// Unpacks a package into `folder`, one entry at a time through the disk. Entries that leave the folder, are links,

@@ -4,9 +4,13 @@
 #include "TestHost.h"
 #include "TestPackages.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtEndian>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testing::HasSubstr;
 
@@ -272,6 +276,27 @@ TEST(Host, ABadPackageFailsInOneLineThatNamesIt)
     }
 }
 
+TEST(Host, AFileNameThatIsNoUtf8IsOpenedAndNamedReadably)
+{
+    const QByteArray folder = QFile::encodeName(makeWorkingFolder());
+    ASSERT_EQ(::rename(QFile::encodeName(packed(projectOf({oneItemUnit(1)}), "a.quill6")).constData(),
+                       folder + "n\xff.quill6"),
+              0);
+    // The names as the system gives them; QProcess hands them back as the same bytes.
+    const QString input = QFile::decodeName(folder + "n\xff.quill6");
+    const QString output = QFile::decodeName(folder + "o\xc0.tarn6");
+
+    const HostRun run = runHost({"generate", input, "-o", output});
+    EXPECT_EQ(run.status, 0) << run;
+    EXPECT_EQ(::access(folder + "o\xc0.tarn6", R_OK), 0);
+    EXPECT_EQ(shown({output}).value(1), "0 示例工程 1.00 1.00 0.00");
+
+    const HostRun missing = runHost({"generate", QFile::decodeName(folder + "m\xff.quill6"), "-o", output});
+    EXPECT_EQ(missing.status, 1) << missing;
+    EXPECT_THAT(missing.err, HasSubstr("/m\uFFFD.quill6: cannot read: No such file or directory"));
+    EXPECT_EQ(QString::fromStdString(missing.err).toStdString(), missing.err); // what a terminal can show
+}
+
 TEST(Host, ABadDescriptionFailsInOneLineThatSaysWhere)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -326,6 +351,98 @@ TEST(Host, AFileOfTheWrongKindIsAFailure)
     const HostRun run = runHost({"generate", plain, "-o", makeWorkingFolder() + "missing/a.tarn6"});
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.err, HasSubstr("missing/a.tarn6: cannot write"));
+}
+
+TEST(Host, AnOutputThatIsAnotherNameForAnInputIsRefusedAndTheInputKept)
+{
+    const QString submitted = packed(projectOf({oneItemUnit(2)}), "a.quill6");
+    const QString approved = packed(projectOf({oneItemUnit(1)}), "b.quill6");
+    const QString audit = madeByHost({"generate", submitted});
+    const QString options = fileWith("user.ini", "[FileCompare]\nCompareBQName=false\n");
+    const QStringList deleteItem = {"--unit", "2", "--table", "FBFXBQItem", "--id", "1"};
+    const auto symbolicLink = [](const QString& file) {
+        QString link = makeWorkingFolder() + "audit.tarn6";
+        EXPECT_TRUE(QFile::link(file, link));
+        return link;
+    };
+    const auto hardLink = [](const QString& file) {
+        QString link = makeWorkingFolder() + "audit.tarn6";
+        EXPECT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);
+        return link;
+    };
+    const struct
+    {
+        QStringList command;
+        QString input;
+        QString output;
+    } cases[] = {
+        {{"compare", submitted, approved}, approved, symbolicLink(approved)},
+        {{"compare", submitted, approved}, submitted, hardLink(submitted)},
+        {{"generate", submitted, "--options", options}, options, symbolicLink(options)},
+        {{"upgrade", audit}, audit, symbolicLink(audit)},
+        {QStringList{"delete", audit} + deleteItem, audit, hardLink(audit)},
+        {{"export-unit", audit, "--unit", "2", "--options", options}, options, hardLink(options)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command.join(' ').toStdString());
+        const QByteArray input = readFile(c.input);
+        const HostRun run = runHost(c.command + QStringList{"-o", c.output});
+        EXPECT_EQ(run.status, 1) << run;
+        EXPECT_THAT(run.err, AllOf(HasSubstr(c.output.toStdString() + ": "), HasSubstr(c.input.toStdString())));
+        EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << run;
+        EXPECT_TRUE(readFile(c.input) == input);
+    }
+
+    // An edit may go back to the very path that it read, however that path is spelled.
+    const QString again = extractFilePath(audit) + "./" + extractFileName(audit);
+    EXPECT_EQ(runHost({"upgrade", audit, "-o", again}).status, 0);
+    EXPECT_EQ(runHost(QStringList{"delete", audit, "-o", audit} + deleteItem).status, 0);
+    EXPECT_EQ(shown({audit, "--unit", "2"}).filter("audited-out").size(), 1);
+}
+
+TEST(Host, AnInputThatIsNoRegularFileIsRefusedUnread)
+{
+    const QString plain = packed(projectOf({oneItemUnit(1)}), "a.quill6");
+    const QString folder = makeWorkingFolder();
+    const QString pipe = folder + "pipe.quill6";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString endless = folder + "zero.quill6";
+    ASSERT_TRUE(QFile::link("/dev/zero", endless));
+    const QString directory = folder + "folder.quill6";
+    forceDirectories(directory);
+    const QString jsonPipe = folder + "pipe.json";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(jsonPipe).constData(), 0600), 0);
+
+    for (const QString& file : {directory, endless, pipe}) {
+        expectFailure({"generate", plain, "--options", file}, file, "is not a regular file");
+        expectFailure({"generate", file}, file, "is not a regular file");
+        expectFailure({"compare", plain, file}, file, "is not a regular file");
+    }
+    expectFailure({"pack", jsonPipe}, jsonPipe, "is not a regular file", "a.quill6");
+}
+
+TEST(Host, TakesAllTheFileDescriptorsThatItMayAndFailsCleanlyWithTooFew)
+{
+    rlimit own = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &own), 0);
+    const QString plain = packed(sample("approved"), "a.quill6");
+    const struct
+    {
+        rlim_t soft;
+        rlim_t hard;
+        int status;
+    } cases[] = {{10, 10, 1}, {10, own.rlim_max, 0}, {own.rlim_max, own.rlim_max, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.soft) + ":" + std::to_string(c.hard));
+        const QString output = makeWorkingFolder() + "audit.tarn6";
+        const HostRun run = runHostWithFileLimits({"generate", plain, "-o", output}, c.soft, c.hard);
+        EXPECT_EQ(run.status, c.status) << run;
+        if (c.status == 0)
+            continue;
+        EXPECT_THAT(run.err, AllOf(HasSubstr("too few file descriptors"), HasSubstr("ulimit -n")));
+        EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << run;
+        EXPECT_FALSE(fileExists(output));
+    }
 }
 
 TEST(Host, OneDamagedUnitAmongTwentyFailsTheRunWithItsID)
@@ -411,6 +528,21 @@ TEST(Host, APasswordComesFromTheEnvironmentAndStaysOnTheAudit)
     EXPECT_FALSE(filesBelow(unpacked(audit, "秘密 word")).isEmpty());
 }
 
+TEST(Host, APasswordIsTakenAsTheBytesThatTheVariableHolds)
+{
+    // As the system gives them; QProcess hands the text back as the same bytes.
+    const auto password = [](const QByteArray& bytes) {
+        return QMap<QString, QString>{{"TARN_PASSWORD", QFile::decodeName(bytes)}};
+    };
+    const QString plain = makeWorkingFolder() + "a.quill6";
+    ASSERT_EQ(runHost({"pack", described(projectOf({oneItemUnit(2)})), "-o", plain}, password("\xff\xfe")).status, 0);
+
+    expectFailure({"generate", plain}, plain, "password", "audit.tarn6", password("\xc0\xc1"));
+    expectFailure({"generate", plain}, plain, "password", "audit.tarn6", password("\xef\xbf\xbd\xef\xbf\xbd"));
+    EXPECT_EQ(runHost({"dump", plain}, password("\xff\xfe")).status, 0);
+    EXPECT_FALSE(filesBelow(unpacked(plain, QFile::decodeName("\xff\xfe"))).isEmpty());
+}
+
 TEST(Host, DeletedRowsStayAsAuditedOutRowsInAProjectAndInAStandAloneUnit)
 {
     const QString audit = madeByHost({"generate", packed(projectOf({oneItemUnit(300), oneItemUnit(50)}), "a.quill6")});
@@ -432,6 +564,23 @@ TEST(Host, DeletedRowsStayAsAuditedOutRowsInAProjectAndInAStandAloneUnit)
     expectFailure(QStringList{"delete", audit, "--unit", "2", "--id", "7"} + deleteItem, audit, "中没有第 7 行");
     expectFailure({"export-unit", audit, "--unit", "9"}, audit, "no unit 9");
     expectFailure({"export-unit", alone, "--unit", "2"}, alone, "stand-alone");
+}
+
+TEST(Host, DeleteTakesSeveralIDsAfterOneIdAndARepeatedId)
+{
+    const QJsonObject unit = json(R"({"BusinessDB": {"FBFXBQItemTitle": [{"BQItemTitleID": 1}], "FBFXBQItem": [
+        {"BQItemID": 1, "BQItemTitleID": 1, "Code": "010101001001", "Amount": 1},
+        {"BQItemID": 2, "BQItemTitleID": 1, "Code": "010101001002", "Amount": 2},
+        {"BQItemID": 3, "BQItemTitleID": 1, "Code": "010101001003", "Amount": 3}]}})");
+    const QString audit = madeByHost({"generate", packed(standAlone(unit), "a.quill6")});
+    const std::pair<QStringList, int> cases[] = {
+        {{"--id", "1", "--id", "3"}, 2},      {{"--id", "1", "3"}, 2},       {{"--id", "3", "2", "1"}, 3},
+        {{"--id", "2", "--id", "1", "3"}, 3}, {{"--id=2", "3", "--yes"}, 2},
+    };
+    for (const auto& [ids, deleted] : cases) {
+        const QString edited = madeByHost(QStringList{"delete", audit, "--table", "FBFXBQItem"} + ids);
+        EXPECT_EQ(shown({edited}).filter("audited-out").size(), deleted) << ids.join(' ').toStdString();
+    }
 }
 
 TEST(Host, AStandAloneUnitIsSavedOutWithoutAUnitAndAProjectNamesOne)

@@ -6,15 +6,27 @@
 #include <QProcess>
 
 namespace {
+
 constexpr int kPatienceMs = 300'000;
-}
 
-std::ostream& operator<<(std::ostream& stream, const HostRun& run)
+/// Sets the limits in the child, between its fork and its exec.
+class LimitedProcess : public QProcess
 {
-    return stream << "status " << run.status << "\nout: " << run.out << "\nerr: " << run.err;
-}
+public:
+    explicit LimitedProcess(rlimit openFiles) : m_openFiles(openFiles) {}
 
-HostRun runHost(const QStringList& arguments, const QMap<QString, QString>& environment)
+protected:
+    void setupChildProcess() override
+    {
+        if (m_openFiles.rlim_max != RLIM_INFINITY)
+            ::setrlimit(RLIMIT_NOFILE, &m_openFiles);
+    }
+
+private:
+    rlimit m_openFiles;
+};
+
+HostRun runIn(QProcess& host, const QStringList& arguments, const QMap<QString, QString>& environment)
 {
     const QString temporary = makeWorkingFolder();
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
@@ -23,18 +35,36 @@ HostRun runHost(const QStringList& arguments, const QMap<QString, QString>& envi
     for (auto entry = environment.begin(); entry != environment.end(); ++entry)
         variables.insert(entry.key(), entry.value());
 
-    QProcess host;
     host.setProcessEnvironment(variables);
     host.setWorkingDirectory(temporary);
     host.setStandardInputFile(QProcess::nullDevice());
     host.start(normalizedPath(TestContext::testInstallPath() + "/../../bin/tarn-host"), arguments);
     const bool ended = host.waitForFinished(kPatienceMs) && host.exitStatus() == QProcess::NormalExit;
 
-    const HostRun run{ended ? host.exitCode() : -1, host.readAllStandardOutput().toStdString(),
-                      host.readAllStandardError().toStdString()};
+    HostRun run{ended ? host.exitCode() : -1, host.readAllStandardOutput().toStdString(),
+                host.readAllStandardError().toStdString()};
     EXPECT_TRUE(ended) << run;
     EXPECT_TRUE(QDir(temporary).isEmpty()) << "the host left files behind";
     return run;
+}
+
+} // namespace
+
+std::ostream& operator<<(std::ostream& stream, const HostRun& run)
+{
+    return stream << "status " << run.status << "\nout: " << run.out << "\nerr: " << run.err;
+}
+
+HostRun runHost(const QStringList& arguments, const QMap<QString, QString>& environment)
+{
+    QProcess host;
+    return runIn(host, arguments, environment);
+}
+
+HostRun runHostWithFileLimits(const QStringList& arguments, rlim_t soft, rlim_t hard)
+{
+    LimitedProcess host({soft, hard});
+    return runIn(host, arguments, {});
 }
 
 QString madeByHost(const QStringList& arguments, const QString& fileName)

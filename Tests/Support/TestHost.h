@@ -6,6 +6,8 @@
 
 #include <QMap>
 
+#include <sys/resource.h>
+
 struct HostRun
 {
     int status = -1; ///< -1 after a crash or a hang, which also fail the test
@@ -17,6 +19,9 @@ std::ostream& operator<<(std::ostream& stream, const HostRun& run);
 
 /// Without a terminal and without a password. Leaving a temporary file behind fails the test.
 HostRun runHost(const QStringList& arguments, const QMap<QString, QString>& environment = {});
+
+/// As runHost(), with the limits on open files lowered to `soft` and `hard` before the host starts.
+HostRun runHostWithFileLimits(const QStringList& arguments, rlim_t soft, rlim_t hard);
 
 /// Runs a command that writes a project: `arguments` and "-o" with a new file of that name, which it returns.
 /// A status other than 0 fails the test.

@@ -1,10 +1,13 @@
 #include "NimbFileUtils.h"
 #include "NimbIniFile.h"
+#include "NimbLocale.h"
 #include "NimbStrUtils.h"
 #include "NimbZipFile.h"
 #include "TestSupport.h"
 
 #include <QFileInfo>
+#include <QSet>
+#include <QTextCodec>
 
 #include <csignal>
 
@@ -27,6 +30,43 @@ TEST(Paths, BackslashesAreSeparators)
     writeFile(folder + "模型\\..\\子目录\\概况.ini", "x");
     EXPECT_EQ(findFilesRecursively(folder), QStringList{folder + "子目录/概况.ini"});
     EXPECT_EQ(extractFileNameOnly("a.b\\Quill_7.VELA"), "Quill_7");
+}
+
+TEST(SystemBytes, ComeBackUnchangedAndValidUtf8IsReadAsUtf8)
+{
+    const std::pair<QByteArray, bool> cases[] = {
+        {"plain", true},
+        {"工程 甲.quill6", true},
+        {"\xf0\x9f\x98\x80", true},
+        {"\xef\xbb\xbfname", false}, // valid, but Qt's own reading drops the mark
+        {"\xff\xfe", false},
+        {"\xc0\xc1", false},
+        {"\xc0\x80", false},              // an overlong zero
+        {"\xed\xa0\x80x", false},         // half of a surrogate pair
+        {"\xf4\x90\x80\x80", false},      // beyond U+10FFFF
+        {"\xe6\x88", false},              // cut short
+        {"n\xe6\x88\xe6\x88\x90", false}, // cut short, then whole
+        {"\x80\xbf", false},
+    };
+    QSet<QString> texts;
+    for (const auto& [bytes, isUtf8] : cases) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        const QString text = fromSystemBytes(bytes);
+        texts.insert(text);
+        EXPECT_EQ(systemBytes(text), bytes);
+        EXPECT_EQ(QFile::encodeName(QFile::decodeName(bytes)), bytes);
+        // A sequence that one piece cuts short is finished by the next.
+        QTextDecoder pieces(QTextCodec::codecForLocale());
+        QString streamed;
+        for (const char byte : bytes + '.')
+            streamed += pieces.toUnicode(&byte, 1);
+        EXPECT_EQ(streamed, text + '.');
+        if (isUtf8) {
+            EXPECT_EQ(text.toUtf8(), bytes);
+            EXPECT_EQ(systemBytes(QString::fromUtf8(bytes)), bytes);
+        }
+    }
+    EXPECT_EQ(texts.size(), std::size(cases));
 }
 
 TEST(Files, AMissingSourceIsSkippedButAFailedWriteThrows)
