@@ -8,7 +8,7 @@
 #include "QuillVelaUtils.h"
 #include "TarnBasisfileUtils.h"
 #include "TarnDynamicCalcUtils.h"
-#include "TarnFuncDataService.h"
+#include "TarnFuncReportService.h"
 #include "TarnProjectServicePlugins.h"
 #include "TarnSSEditProject.h"
 #include "TarnUtils.h"

@@ -1,7 +1,7 @@
 #include "TarnYSJobProjectService.h"
 
 #include "TarnBasisfileUtils.h"
-#include "TarnFuncDataService.h"
+#include "TarnFuncReportService.h"
 #include "TarnProjectServicePlugins.h"
 
 IQuillFuncDataService* TarnYSJobProjectService::getFuncDataService()
