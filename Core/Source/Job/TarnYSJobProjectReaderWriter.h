@@ -1,5 +1,7 @@
 #pragma once
 
+// The unit reader of the budget audit. The writer is the framework's QuillJobProjectWriter.
+
 #include "ITarnProjectReader.h"
 #include "QuillJobProjectReader.h"
 #include "TarnReaderCommon.h"
