@@ -112,6 +112,8 @@ VelaModel TarnOldJobUpdateService::updateEditorJobModel()
 
 void TarnOldJobUpdateService::syncResourceToBid() const
 {
+    QString fields;
+    TarnBidSyncUtils::addSSSysncRegionFields(m_node.model(), fields);
     TarnBidSyncUtils::syncResourcesToBid(m_node, m_newProjModel);
 }
 
