@@ -2,8 +2,8 @@
 
 #include "IQuillContextService.h"
 #include "NimbStrUtils.h"
+#include "QuillBaseJobProjectReader.h"
 #include "QuillBidSyncUtils.h"
-#include "QuillJobProjectReader.h"
 #include "TarnBidSyncUtils.h"
 #include "TarnModelBuilder.h"
 #include "TarnOldEditorFolder.h"
