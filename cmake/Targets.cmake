@@ -22,9 +22,9 @@ function(tarn_add_sources target folder)
     set_target_properties(${target} PROPERTIES TARN_PUBLIC_HEADERS "${headers}")
 endfunction()
 
-# A library of the platform. They are shared: the host and the layer must see one working folder, one set of user
-# options and one message box.
-function(tarn_add_platform_library target folder)
+# A library of the platform, or the layer's audit helpers. They are shared: the host and the layer must see one working
+# folder, one set of user options and one message box.
+function(tarn_add_shared_library target folder)
     add_library(${target} SHARED)
     tarn_add_sources(${target} ${folder})
     if(NOT TARN_SANITIZERS)

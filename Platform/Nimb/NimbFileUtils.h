@@ -16,7 +16,6 @@ class QTemporaryFile;
 class NimbWriteFailure : public NimbException
 {
 public:
-    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a path and a reason, which read apart
     NimbWriteFailure(const QString& path, const QString& cause)
         : NimbException(path + QStringLiteral(": cannot write: ") + cause), m_path(path), m_cause(cause)
     {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuillBidProjectService.h"
+#include "QuillBaseBidProjectService.h"
 #include "TarnAuditingDBUtils.h"
 #include "TarnBidSyncUtils.h"
 #include "TarnCommandBracket.h"

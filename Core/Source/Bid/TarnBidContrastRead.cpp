@@ -4,6 +4,7 @@
 #include "QuillException.h"
 #include "QuillVelaUtils.h"
 #include "TarnModelBuilder.h"
+#include "TarnProjectFolders.h"
 #include "TarnUtils.h"
 
 TarnBidContrastRead::TarnBidContrastRead(TarnBidReadSteps& steps, TarnProductType product, const char* function)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TarnBidReadSteps.h"
-#include "TarnProjectFolders.h"
+#include "TarnSubmittedCopy.h"
 
 class ITarnBidMatchForm;
 

@@ -1,8 +1,12 @@
 #pragma once
 
+// The bid reader of the budget audit, and the plug-in that it hands to its upgrades. The writer is the framework's
+// QuillBidProjectWriter.
+
 #include "IQuillUpdateService.h"
 #include "TarnAuditBidProjectReader.h"
 
+/// Before a unit of the bid is upgraded, turns the summaries' bases that name a retired variable into their last value.
 class TarnYSBidUpdateJobPlugin : public IQuillBeforeServiceUpdatePlugin
 {
 public:

@@ -8,11 +8,11 @@
 #include "QuillVelaUtils.h"
 #include "TarnBasisfileUtils.h"
 #include "TarnDynamicCalcUtils.h"
-#include "TarnFuncDataService.h"
 #include "TarnProjectServicePlugins.h"
 #include "TarnSSEditProject.h"
 #include "TarnUtils.h"
 #include "TarnYSBidResourceService.h"
+#include "TarnYSFuncDataService.h"
 #include "VelaScopes.h"
 
 #include <QScopedValueRollback>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "IQuillContextService.h"
+#include "QuillBaseJobProjectService.h"
 #include "QuillException.h"
 #include "QuillInstallPathUtils.h"
-#include "QuillJobProjectService.h"
 #include "QuillVelaUtils.h"
 #include "TarnCommandBracket.h"
 #include "TarnConvStorage.h"

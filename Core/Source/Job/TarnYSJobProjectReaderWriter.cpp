@@ -8,6 +8,7 @@
 #include "TarnJobModelBuilder.h"
 #include "TarnModelBuilder.h"
 #include "TarnProjectFolders.h"
+#include "TarnSubmittedCopy.h"
 #include "TarnUtils.h"
 #include "TarnYSJobDataProvider.h"
 

@@ -1,7 +1,9 @@
 #pragma once
 
+// The unit reader of the budget audit. The writer is the framework's QuillJobProjectWriter.
+
 #include "ITarnProjectReader.h"
-#include "QuillJobProjectReader.h"
+#include "QuillBaseJobProjectReader.h"
 #include "TarnReaderCommon.h"
 
 /// The reader of stand-alone units of the budget audit. It borrows all that it is made with; the hook host may be null.

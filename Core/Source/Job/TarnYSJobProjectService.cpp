@@ -1,8 +1,8 @@
 #include "TarnYSJobProjectService.h"
 
 #include "TarnBasisfileUtils.h"
-#include "TarnFuncDataService.h"
 #include "TarnProjectServicePlugins.h"
+#include "TarnYSFuncDataService.h"
 
 IQuillFuncDataService* TarnYSJobProjectService::getFuncDataService()
 {

@@ -17,18 +17,6 @@ void copyProjectFolder(const QString& source, const QString& target, const QStri
     copyFile(source + c_sOverViewFileName, target + c_sOverViewFileName, kOverwrite);
 }
 
-TarnSubmittedCopy::TarnSubmittedCopy(const IQuillDataProvider& submitted, QString beside)
-    : m_folder(TarnUtils::getUniqueTarnTempPath()), m_beside(std::move(beside))
-{
-    copyProjectFolder(submitted.getWorkPath(), m_folder, m_beside);
-}
-
-void TarnSubmittedCopy::installIn(const IQuillDataProvider& audit) const
-{
-    deleteTree(editorFolderOf(audit));
-    copyProjectFolder(m_folder, editorFolderOf(audit), m_beside);
-}
-
 void tidyAuditFolderForSave(const IQuillDataProvider& provider, const QString& displayPath)
 {
     if (directoryExists(editorFolderOf(provider)))

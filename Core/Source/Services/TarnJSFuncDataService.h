@@ -1,7 +1,7 @@
 #pragma once
 
 #include "JorvServices.h"
-#include "TarnFuncDataService.h"
+#include "TarnFuncReportService.h"
 
 class TarnJSFuncReportService : public TarnFuncReportService
 {

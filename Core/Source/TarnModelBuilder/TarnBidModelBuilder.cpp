@@ -26,8 +26,18 @@ VelaModel TarnBidModelBuilder::buildModel(bool copySS)
 
 void TarnBidModelBuilder::copyBidModelData(bool copySS)
 {
-    constexpr double kCopyWeight = 20;
+    const QStringList excluded = prepareCopy(copySS);
+    {
+        const VelaModeScope bulk(m_model, VelaMode::Bulk);
+        copyApprovedSide(excluded);
+        if (copySS)
+            copySSData(m_model, m_in.source);
+    }
+    finishCopy();
+}
 
+QStringList TarnBidModelBuilder::prepareCopy(bool copySS)
+{
     m_model = loadTemplateModel();
     QStringList excluded;
     const VelaTable resources = businessTable(m_model, ptnResource);
@@ -36,16 +46,22 @@ void TarnBidModelBuilder::copyBidModelData(bool copySS)
     excluded += TarnUpdateDataCopyExecutor::notOfApprovedSide(copySS);
     if (m_in.hookHost)
         m_in.hookHost->onBeforeCopyBidModel(m_model, m_in.source, m_in.product);
-    {
-        const VelaModeScope bulk(m_model, VelaMode::Bulk);
-        showCopyProgress(CopyStage::Begun);
-        execUpdateDataCopyExecutor(m_in.source, m_model, excluded, m_in.progressForm, kCopyWeight,
-                                   TarnUpdateDataCopyExecutor::kAuditStepProgress);
-        showCopyProgress(CopyStage::ApprovedCopied);
-        afterCopySDData();
-        if (copySS)
-            copySSData(m_model, m_in.source);
-    }
+    return excluded;
+}
+
+void TarnBidModelBuilder::copyApprovedSide(const QStringList& excluded)
+{
+    constexpr double kCopyWeight = 20;
+
+    showCopyProgress(CopyStage::Begun);
+    execUpdateDataCopyExecutor(m_in.source, m_model, excluded, m_in.progressForm, kCopyWeight,
+                               TarnUpdateDataCopyExecutor::kAuditStepProgress);
+    showCopyProgress(CopyStage::ApprovedCopied);
+    afterCopySDData();
+}
+
+void TarnBidModelBuilder::finishCopy()
+{
     showCopyProgress(CopyStage::SubmittedCopied);
     if (m_in.hookHost)
         m_in.hookHost->onAfterCopyBidModel(m_model, m_in.source, m_in.product);

@@ -53,6 +53,14 @@ protected:
     virtual void afterCopySDData();
     virtual bool needCollectResCorrelations() { return false; }
 
+    // The steps of copyBidModelData(), for a builder that puts the submitted side in another way.
+    /// Loads the template and answers the tables that the approved copy leaves out.
+    QStringList prepareCopy(bool copySS);
+    /// In the bulk mode, which the caller sets.
+    void copyApprovedSide(const QStringList& excluded);
+    /// Reports the copy done and fires the hook that follows it.
+    void finishCopy();
+
     ITarnContextService* getTarnContextService() const;
     TarnUnitTask unitTask(const VelaRecord& node, const QString& jobFile) const;
     /// Empty when the provider knows no file for the node.

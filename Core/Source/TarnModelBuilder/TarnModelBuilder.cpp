@@ -7,6 +7,7 @@
 #include "TarnAuditModelBuilderEX.h"
 #include "TarnBasisfileUtils.h"
 #include "TarnBidCompareModelBuilder.h"
+#include "TarnContrastAuditModelBuilder.h"
 #include "TarnOldModelToNewModelBuilders.h"
 #include "TarnUpdateDataCopyExecutor.h"
 #include "TarnUtils.h"
@@ -161,6 +162,12 @@ void execUpdateDataCopyExecutor(VelaModel oldModel, VelaModel newModel, const QS
 {
     TarnUpdateDataCopyExecutor(excludedTables, progressForm, useAuditProgress)
         .copyModelData(oldModel, newModel, weight);
+}
+
+void execContrastAuditModelBuilder(VelaModel approved, VelaModel& submitted, IQuillContextService* context,
+                                   ITarnNewJobService* hookHost, TarnProductType product, const QString& submittedPath)
+{
+    TarnContrastAuditModelBuilder(context, hookHost, product).buildContrastModel(approved, submitted, submittedPath);
 }
 
 void execAuditModelBuilderEX(VelaModel target, VelaModel& source, IQuillContextService* context)

@@ -1,7 +1,6 @@
 #include "TarnTransitionThreadManager.h"
 
 #include "TarnBidModelBuilder.h"
-#include "TarnCompareThread.h"
 
 #include <QEventLoop>
 
@@ -145,15 +144,4 @@ void TarnTransitionThreadManager::UpdateProgressForm(const NimbString& StepName,
 void TarnTransitionThreadManager::EndProgressForm()
 {
     showProgress([&] { m_realForm->endProgress(); });
-}
-
-void TarnCompareThreadManager::addThread(const QString& submittedFile, TarnUnitTask task)
-{
-    adopt(std::make_unique<TarnCompareThread>(this, submittedFile, std::move(task)));
-}
-
-void TarnCompareThreadManager::updateProgress()
-{
-    // A compare shows the units on a bar of their own.
-    owner()->setStepProgress(QStringLiteral("正在处理单位工程..."), finishedShare(TarnBidModelBuilder::kFullProgress));
 }

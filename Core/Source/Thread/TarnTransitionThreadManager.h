@@ -78,15 +78,3 @@ private:
     std::exception_ptr m_failure;
     std::vector<std::future<void>> m_discarding; ///< the thread sanitizer cannot follow a hand-over through Qt's pool
 };
-
-class TarnCompareThreadManager : public TarnTransitionThreadManager
-{
-public:
-    using TarnTransitionThreadManager::TarnTransitionThreadManager;
-
-    /// `submittedFile` is empty for a unit that only the approved side has.
-    void addThread(const QString& submittedFile, TarnUnitTask task);
-
-protected:
-    void updateProgress() override;
-};

@@ -1,9 +1,9 @@
 #include "QuillServiceFacade.h"
 
+#include "QuillBaseJobProjectReader.h"
 #include "QuillBidDataProvider.h"
 #include "QuillBidProjectReader.h"
 #include "QuillJobDataProvider.h"
-#include "QuillJobProjectReader.h"
 #include "QuillProjectWriter.h"
 
 QuillBaseServiceFacade::QuillBaseServiceFacade(IQuillContextService* context, NimbPluginFacades* pluginFacades)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "NimbLoadedPlugins.h"
-#include "QuillBidProjectService.h"
-#include "QuillJobProjectService.h"
+#include "QuillBaseBidProjectService.h"
+#include "QuillBaseJobProjectService.h"
 #include "QuillServiceContainer.h"
 
 /// What bid and job services share. Every pointer that it is given is borrowed; `owner` and the list may be null.

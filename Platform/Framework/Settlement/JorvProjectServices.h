@@ -1,8 +1,8 @@
 #pragma once
 
 #include "JorvResourceTriggers.h"
-#include "QuillBidProjectService.h"
-#include "QuillJobProjectService.h"
+#include "QuillBaseBidProjectService.h"
+#include "QuillBaseJobProjectService.h"
 
 class JorvBidProjectService : public QuillBaseBidProjectService, public virtual IJorvBidProjectService
 {

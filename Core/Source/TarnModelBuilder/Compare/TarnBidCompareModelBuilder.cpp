@@ -40,7 +40,18 @@ void TarnBidCompareModelBuilder::copyBidModelData(bool copySS)
 {
     constexpr int kDefaultTaxSetting = 2;
 
-    TarnBidModelBuilder::copyBidModelData(copySS);
+    const QStringList excluded = prepareCopy(copySS);
+    {
+        const VelaModeScope bulk(m_model, VelaMode::Bulk);
+        copyApprovedSide(excluded);
+    }
+    // The submitted side comes in after the bulk copy, as ordinary edits: first the pairing of the trees, then what
+    // the pairs imply.
+    if (copySS) {
+        matchBidNodes();
+        copySSData(m_model, m_in.source);
+    }
+    finishCopy();
     const VelaPropTable options = optionsOf(m_model);
     setIfPresent(options, pfnAuditingProjType, kComparedAudit);
     setIfPresent(options, pfnShowMacroBuildingNameInJobName, false);
@@ -49,10 +60,13 @@ void TarnBidCompareModelBuilder::copyBidModelData(bool copySS)
     TarnUtils::addSHInfo(m_model.find(dbnBusinessDB), m_in.context->getInstallPath());
 }
 
+void TarnBidCompareModelBuilder::matchBidNodes() const
+{
+    TarnBidNodeMatcher({.approved = nodes(), .submitted = submittedNodes()}, m_in.product).match();
+}
+
 void TarnBidCompareModelBuilder::copySSData(const VelaModel& model, const VelaModel&)
 {
-    model.setMode(VelaMode::Normal);
-    TarnBidNodeMatcher({.approved = nodes(), .submitted = submittedNodes()}, m_in.product).match();
     dealBidOptions();
     TarnUtils::setProjTransData(m_in.transData, m_in.product, model, {});
     if (businessTable(model, ptnCSXMMeasureItem) && businessTable(m_submitted, ptnCSXMMeasureItem)) {

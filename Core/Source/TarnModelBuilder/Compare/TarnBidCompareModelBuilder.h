@@ -23,6 +23,7 @@ public:
 protected:
     void copyBidModelData(bool copySS) override;
     void buildJobModels() override;
+    /// Once the trees are paired: the bid's options and measure items.
     void copySSData(const VelaModel& model, const VelaModel& source) override;
     bool needCollectResCorrelations() override;
     virtual void doTarnBidModelMatch();
@@ -33,6 +34,9 @@ private:
     VelaTable nodes() const { return businessTable(m_model, ptnBidNode); }
     VelaTable submittedNodes() const { return businessTable(m_submitted, ptnBidNode); }
     static bool hasSubmittedPartner(const VelaRecord& node);
+
+    /// Lays the submitted tree onto the approved one.
+    void matchBidNodes() const;
 
     // The bid's own tables.
     void dealBidOptions() const;

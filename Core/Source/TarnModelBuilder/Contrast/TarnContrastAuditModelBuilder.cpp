@@ -43,12 +43,6 @@ void refuseUnreachableRows(const VelaModel& submitted)
 
 } // namespace
 
-void execContrastAuditModelBuilder(VelaModel approved, VelaModel& submitted, IQuillContextService* context,
-                                   ITarnNewJobService* hookHost, TarnProductType product, const QString& submittedPath)
-{
-    TarnContrastAuditModelBuilder(context, hookHost, product).buildContrastModel(approved, submitted, submittedPath);
-}
-
 void TarnContrastAuditModelBuilder::buildContrastModel(const VelaModel& approved, VelaModel& submitted,
                                                        const QString& submittedPath)
 {

@@ -2,8 +2,8 @@
 
 #include "IQuillContextService.h"
 #include "NimbStrUtils.h"
+#include "QuillBaseJobProjectReader.h"
 #include "QuillBidSyncUtils.h"
-#include "QuillJobProjectReader.h"
 #include "TarnBidSyncUtils.h"
 #include "TarnModelBuilder.h"
 #include "TarnOldEditorFolder.h"
@@ -112,6 +112,8 @@ VelaModel TarnOldJobUpdateService::updateEditorJobModel()
 
 void TarnOldJobUpdateService::syncResourceToBid() const
 {
+    QString fields;
+    TarnBidSyncUtils::addSSSysncRegionFields(m_node.model(), fields);
     TarnBidSyncUtils::syncResourcesToBid(m_node, m_newProjModel);
 }
 

@@ -237,6 +237,9 @@ enum class Replay { None = 0, Undo = 1, Redo = 2 };
 
 struct ModelData : std::enable_shared_from_this<ModelData>
 {
+    /// Guards all that follows and every table, row and cache of the model. A handle's operation holds it throughout
+    /// (Locked); an edit (Edit) holds it but while it fires events, and holds the source model's as well when it copies
+    /// from another model.
     std::mutex mutex;
 
     std::deque<DatabaseData> databases;

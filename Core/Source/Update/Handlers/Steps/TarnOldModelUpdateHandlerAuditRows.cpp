@@ -10,37 +10,26 @@ namespace {
 /// From this audit level on, each round of an audit added rows of its own.
 constexpr int kFirstRepeatedLevel = 2;
 
-struct AuditKey
-{
-    QString table;
-    QString field;
-    QString ownerField = {}; ///< for a nested row, whose ID is unique only under its owner
-};
+// Paired by position: an audit table whose rows each belong to one business row, and the field that names that row.
+const QStringList c_slAuditingDBDedupTables = {
+    ptnFBFXBQItem, ptnFBFXNormItem,         ptnFBFXLMMDetail, ptnCSXMMeasureItem, ptnCSXMNormItem, ptnCSXMLMMDetail,
+    ptnOtherItem,  ptnQTXMExtraExpenseItem, ptnDayWorkItem,   ptnResource,        ptnSummary,      ptnExtraExpense};
+const QStringList c_slAuditingDBDedupKeyFields = {
+    pfnBQItemID,    pfnNormItemID,         pfnLMMDetailID,   pfnMeasureItemID, pfnNormItemID, pfnLMMDetailID,
+    pfnOtherItemID, pfnExtraExpenseItemID, pfnDayWorkItemID, pfnResID,         pfnSummaryID,  pfnExtraExpenseID};
+/// Nested summary rows, whose IDs are unique only under their trade summary.
+const QStringList kNestedDedupTables = {ptnTradeSummary_SummaryDetail, ptnBQTradeSummary_SummaryDetail};
 
-const AuditKey kDedupKeys[] = {{ptnFBFXBQItem, pfnBQItemID},
-                               {ptnFBFXNormItem, pfnNormItemID},
-                               {ptnFBFXLMMDetail, pfnLMMDetailID},
-                               {ptnCSXMMeasureItem, pfnMeasureItemID},
-                               {ptnCSXMNormItem, pfnNormItemID},
-                               {ptnCSXMLMMDetail, pfnLMMDetailID},
-                               {ptnOtherItem, pfnOtherItemID},
-                               {ptnQTXMExtraExpenseItem, pfnExtraExpenseItemID},
-                               {ptnDayWorkItem, pfnDayWorkItemID},
-                               {ptnResource, pfnResID},
-                               {ptnSummary, pfnSummaryID},
-                               {ptnExtraExpense, pfnExtraExpenseID},
-                               {ptnTradeSummary_SummaryDetail, pfnSummaryID, pfnTradeSummaryID},
-                               {ptnBQTradeSummary_SummaryDetail, pfnSummaryID, pfnTradeSummaryID}};
-
-void keepLastOfEachKey(const VelaTable& audit, const AuditKey& key)
+/// `ownerField`, when given, tells apart the nested rows of one ID.
+void keepLastOfEachKey(const VelaTable& audit, const QString& field, const QString& ownerField = {})
 {
-    if (!audit.hasField(key.field))
+    if (!audit.hasField(field))
         return;
     const VelaRecordList rows = audit.records();
     QSet<QPair<int, int>> seen;
     VelaRecordList superseded;
     for (const VelaRecord& row : NimbReversed(rows)) {
-        const QPair<int, int> business{valueIfPresent(row, key.ownerField).toInt(), row.asInteger(key.field)};
+        const QPair<int, int> business{valueIfPresent(row, ownerField).toInt(), row.asInteger(field)};
         if (seen.contains(business))
             superseded.push_back(row);
         else
@@ -60,8 +49,10 @@ void TarnOldModelUpdateHandler::dedupAuditingDB()
 {
     if (valueIfPresent(optionsOf(m_oldModel), pfnSHLevel).toInt() < kFirstRepeatedLevel)
         return;
-    for (const AuditKey& key : kDedupKeys)
-        keepLastOfEachKey(newAuditTable(key.table), key);
+    for (int i = 0; i < c_slAuditingDBDedupTables.size(); ++i)
+        keepLastOfEachKey(newAuditTable(c_slAuditingDBDedupTables.at(i)), c_slAuditingDBDedupKeyFields.at(i));
+    for (const QString& nested : kNestedDedupTables)
+        keepLastOfEachKey(newAuditTable(nested), pfnSummaryID, pfnTradeSummaryID);
 }
 
 void TarnOldModelUpdateHandler::fillAuditRecordFromBusiness(const VelaRecord& business, const VelaRecord& audit)

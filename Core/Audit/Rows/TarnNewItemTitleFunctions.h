@@ -7,7 +7,8 @@ class TarnNewItemTitleFunctions
 {
 public:
     // The one title of a table that collects the submitted rows which have no other place; it is made when it is first
-    // asked for. Empty when the table is missing.
+    // asked for. Empty when the table is missing. They share that one rule, and differ only in the table that the
+    // caller gives them; the suite names one for each kind of item.
     static VelaRecord forceNewBQItemTitle(const VelaTable& titles);
     static VelaRecord forceNewNormItemTitle(const VelaTable& titles);
     static VelaRecord forceNewMeasureItemTitle(const VelaTable& titles);

@@ -35,6 +35,9 @@ public:
     // The match operations fill the twins, the link and the audit row, link the row's titles, and then pair or add the
     // rows below: sub-rows, norm items, material details and nested rows. A submitted row that is linked already stays
     // where it is; when the approved row has another partner, the submitted one is added beside it.
+    //
+    // They share one rule: the table of the rows tells what lies below them, so each is the same call. The callers,
+    // and the suite, name them by the kind of row.
     static void matchBQItem_SH(const VelaRecord& approved, const VelaRecord& submitted);
     static void matchNormItem_SH(const VelaRecord& approved, const VelaRecord& submitted);
     static void matchMeasureItem_SH(const VelaRecord& approved, const VelaRecord& submitted);

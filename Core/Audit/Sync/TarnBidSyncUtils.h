@@ -19,6 +19,9 @@ public:
     /// Gives the bid's resources the twins that a sum of the submitted side needs, where an older template left them
     /// out.
     static void addSSFieldForResSum(const VelaModel& bid);
+    /// The same for the twins that a unit's sync fills, which it appends to the comma-separated `fields` but for those
+    /// already there. The sync carries each resource by field name, so a twin that the bid lacks would be lost.
+    static void addSSSysncRegionFields(const VelaModel& bid, QString& fields);
 
     /// The figures that the bid's analysis shows for a unit: both totals, up the tree.
     static void syncDefMacroOfAnalyse(const VelaRecord& node, const VelaModel& unit);

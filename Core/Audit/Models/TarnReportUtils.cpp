@@ -32,6 +32,8 @@ VelaRecord findOrAppend(const VelaTable& table, const QString& field, const QVar
 
 void assignReports(const VelaModel& funcData, const VelaRecord& node, const QStringList& names)
 {
+    // Guards the look-ups and additions below as one step. The units of a bid are built on workers that share the
+    // bid's function data, and two of them that each missed a folder or a report would each add one.
     static std::mutex mutex;
     const std::scoped_lock lock(mutex);
 

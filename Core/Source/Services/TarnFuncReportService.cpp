@@ -1,4 +1,4 @@
-#include "TarnFuncDataService.h"
+#include "TarnFuncReportService.h"
 
 #include "IQuillProgressForm.h"
 #include "IQuillService.h"

@@ -1,4 +1,4 @@
-#include "QuillBidProjectService.h"
+#include "QuillBaseBidProjectService.h"
 
 #include "IQuillContextService.h"
 #include "IQuillProjectReader.h"

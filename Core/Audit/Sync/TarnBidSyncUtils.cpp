@@ -10,6 +10,8 @@ namespace {
 
 const QString kApprovedTotal = QStringLiteral("XMHJ");
 const QString kSubmittedTotal = QStringLiteral("SSXMHJ");
+/// The submitted side of a resource that the bid sums.
+const QStringList kResourceTwins = {pfn_SS_Quantity, pfn_SS_MarketRate, pfn_SS_MarketAmount};
 
 /// A total that was submitted as the sum of the node rows follows their submitted amounts; any other stays as it came.
 void followSubmittedTotal(const VelaTable& summary)
@@ -64,12 +66,23 @@ void TarnBidSyncUtils::syncTarnModelToBid(const VelaRecord& node, const VelaMode
 void TarnBidSyncUtils::addSSFieldForResSum(const VelaModel& bid)
 {
     const VelaTable resources = businessTable(bid, ptnResource);
-    for (const QString& twin : {pfn_SS_Quantity, pfn_SS_MarketRate, pfn_SS_MarketAmount}) {
+    for (const QString& twin : kResourceTwins) {
         if (resources && !resources.hasField(twin)) {
             const VelaModeScope schemaMode(bid, VelaMode::Schema);
             resources.schema().addField(VelaFieldKind::Data, twin, VelaDataType::Float);
         }
     }
+}
+
+void TarnBidSyncUtils::addSSSysncRegionFields(const VelaModel& bid, QString& fields)
+{
+    addSSFieldForResSum(bid);
+    QStringList named = fields.split(',', Qt::SkipEmptyParts);
+    for (const QString& twin : kResourceTwins) {
+        if (!named.contains(twin, Qt::CaseInsensitive))
+            named << twin;
+    }
+    fields = named.join(',');
 }
 
 void TarnBidSyncUtils::syncDefMacroOfAnalyse(const VelaRecord& node, const VelaModel& unit)

@@ -23,19 +23,3 @@ protected:
 private:
     TarnProductType m_product;
 };
-
-class TarnYSFuncReportService : public TarnFuncReportService
-{
-public:
-    explicit TarnYSFuncReportService(IQuillProjectService* project)
-        : TarnFuncReportService(project, TarnProductType::Budget)
-    {}
-};
-
-class TarnYSFuncDataService : public QuillBaseFuncDataService
-{
-public:
-    using QuillBaseFuncDataService::QuillBaseFuncDataService;
-
-    IQuillFuncReportService* getFuncReportService() override { return ensureReportService<TarnYSFuncReportService>(); }
-};

@@ -1,4 +1,4 @@
-#include "QuillJobProjectService.h"
+#include "QuillBaseJobProjectService.h"
 
 #include "IQuillProjectWriter.h"
 #include "IQuillServiceFacade.h"

@@ -1,4 +1,4 @@
-#include "QuillJobProjectReader.h"
+#include "QuillBaseJobProjectReader.h"
 
 #include "IQuillUpdateService.h"
 #include "QuillJobDataProvider.h"

@@ -1,16 +1,16 @@
 // Adding, importing and deleting the nodes of a bid.
 
-#include "QuillBidProjectService.h"
+#include "QuillBaseBidProjectService.h"
 
 #include "IQuillContextService.h"
 #include "JorvContractUtils.h"
+#include "QuillBaseJobProjectService.h"
 #include "QuillBidNodeUtils.h"
 #include "QuillBidSyncUtils.h"
 #include "QuillCommandScope.h"
 #include "QuillDebugLogUtils.h"
 #include "QuillException.h"
 #include "QuillInstallPathUtils.h"
-#include "QuillJobProjectService.h"
 #include "QuillVelaUtils.h"
 
 namespace {

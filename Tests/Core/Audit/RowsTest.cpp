@@ -1,4 +1,5 @@
 #include "TarnAuditingDBUtils.h"
+#include "TarnBidSyncUtils.h"
 #include "TarnDynamicCalcUtils.h"
 #include "TarnNewItemSyncronizer.h"
 #include "TestProjects.h"
@@ -89,6 +90,20 @@ TEST(Resources, ThePlaceholderIsMadeOnceAndIsNoOtherResource)
     EXPECT_FALSE(TarnResourceUtils::isEmptyRecord(placeholder.table().findByID(0)));
     EXPECT_TRUE(auditRowOf(placeholder));
     EXPECT_FALSE(TarnResourceUtils::findEmptyRecord(unit.find("NoSuchDB")));
+}
+
+TEST(Resources, ABidNamesTheSubmittedTwinsThatItsUnitsBringAndHasThemAfterwards)
+{
+    const VelaModel bid = plainModel(identBidFile, json(R"({"Resource": [{"ResID": 1}]})"));
+    ASSERT_FALSE(businessTable(bid, ptnResource).hasField(pfn_SS_MarketRate));
+
+    const QString named = "Code,_SS_Quantity,_SS_MarketRate,_SS_MarketAmount";
+    for (QString fields : {QString("Code"), named}) {
+        TarnBidSyncUtils::addSSSysncRegionFields(bid, fields);
+        EXPECT_EQ(fields, named);
+    }
+    EXPECT_TRUE(businessTable(bid, ptnResource).hasField(pfn_SS_MarketRate));
+    EXPECT_TRUE(businessTable(bid, ptnResource).findByID(1));
 }
 
 TEST(DynamicCalc, RemembersTheApprovedFileAndItsLocks)

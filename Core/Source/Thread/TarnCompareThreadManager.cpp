@@ -1,0 +1,15 @@
+#include "TarnCompareThreadManager.h"
+
+#include "TarnBidModelBuilder.h"
+#include "TarnCompareThread.h"
+
+void TarnCompareThreadManager::addThread(const QString& submittedFile, TarnUnitTask task)
+{
+    adopt(std::make_unique<TarnCompareThread>(this, submittedFile, std::move(task)));
+}
+
+void TarnCompareThreadManager::updateProgress()
+{
+    // A compare shows the units on a bar of their own.
+    owner()->setStepProgress(QStringLiteral("正在处理单位工程..."), finishedShare(TarnBidModelBuilder::kFullProgress));
+}
