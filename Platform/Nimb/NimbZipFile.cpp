@@ -2,6 +2,7 @@
 
 #include "NimbException.h"
 #include "NimbFileUtils.h"
+#include "NimbReversed.h"
 
 #include <QDir>
 #include <QSet>
@@ -276,21 +277,30 @@ void NimbZipFile::saveToFile(const QString& path, const QString& password) const
 void NimbZipFile::extract(const QString& path, const QString& folder, const QString& password)
 {
     const Reader reader(path, password);
+    const QString base = includeTrailingPathDelimiter(normalizedPath(folder));
+    // What this call made, so that a refusal takes it all back: the files, and the folders that were missing.
     QStringList unpacked;
+    QStringList madeFolders;
     try {
         for (const Reader::Entry& entry : reader.entries()) {
-            const QString target = includeTrailingPathDelimiter(folder) + entry.name;
+            const QString target = base + entry.name;
+            QStringList missing;
+            for (QString parent = extractFilePath(target); !parent.isEmpty() && !directoryExists(parent);
+                 parent = extractFilePath(parent.chopped(1)))
+                missing.prepend(parent);
+            madeFolders += missing;
             NimbFileWriter file(target);
             reader.read(entry, [&](const char* data, qint64 size) { file.write(data, size); });
             file.commit();
             unpacked.append(target);
         }
     } catch (...) {
-        for (const QString& target : std::as_const(unpacked)) {
-            try {
+        try {
+            for (const QString& target : std::as_const(unpacked))
                 deleteFile(target);
-            } catch (const NimbException&) { // the first failure is the one to tell
-            }
+            for (const QString& made : NimbReversed(madeFolders))
+                deleteTree(made);
+        } catch (const NimbException&) { // the first failure is the one to tell
         }
         throw;
     }

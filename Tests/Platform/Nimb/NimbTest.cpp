@@ -4,7 +4,9 @@
 #include "NimbZipFile.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <csignal>
 
@@ -268,4 +270,37 @@ TEST(ZipFile, PacksNoNameThatUnpackingWouldRefuse)
             << names.join(",").toStdString();
         EXPECT_FALSE(fileExists(folder + "package"));
     }
+}
+
+namespace {
+
+/// Makes the entry state `size` as its unpacked size, in its local header and in the central directory alike.
+void stateSize(QByteArray& package, const QByteArray& name, quint32 size)
+{
+    constexpr int kLocalName = 30, kLocalSize = 22, kCentralName = 46, kCentralSize = 24;
+    const int local = package.indexOf(name);
+    const int central = package.indexOf(name, local + name.size());
+    ASSERT_TRUE(local >= kLocalName && central > local) << name.toStdString();
+    for (const int at : {local - kLocalName + kLocalSize, central - kCentralName + kCentralSize})
+        qToLittleEndian(size, package.data() + at);
+}
+
+} // namespace
+
+TEST(ZipFile, AnEntryThatLiesAboutItsSizeLeavesNeitherFilesNorFolders)
+{
+    const QString package = packageOf({"kept/a/good", "lying/b/entry"});
+    QByteArray bytes = readFile(package);
+    stateSize(bytes, "lying/b/entry", 3);
+    writeFile(package, bytes);
+    const QString folder = makeWorkingFolder();
+    forceDirectories(folder + "kept");
+    writeFile(folder + "kept/mine", "stays");
+
+    EXPECT_THAT(failureOf([&] { NimbZipFile::extract(package, folder); }),
+                HasSubstr("\"lying/b/entry\" does not have its stated size"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"kept"});
+    EXPECT_EQ(QDir(folder + "kept").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"mine"});
+    EXPECT_THAT(failureOf([&] { NimbZipFile::extract(package, folder + "new/inner"); }), HasSubstr("stated size"));
+    EXPECT_FALSE(directoryExists(folder + "new"));
 }
