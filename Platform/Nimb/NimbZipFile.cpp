@@ -2,6 +2,7 @@
 
 #include "NimbException.h"
 #include "NimbFileUtils.h"
+#include "NimbIniFile.h"
 #include "NimbReversed.h"
 
 #include <QDir>
@@ -167,6 +168,9 @@ private:
                 throw refusal(name, "unpacks to more than a project can hold");
             if (isFolder)
                 continue;
+            if (name.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive) &&
+                stat.size > static_cast<zip_uint64_t>(NimbIniFile::sizeLimit()))
+                throw refusal(name, "is larger than any real ini file");
             m_entries.append({name, index, static_cast<qint64>(stat.size)});
             if (stat.encryption_method != ZIP_EM_NONE)
                 anyEncrypted = true;

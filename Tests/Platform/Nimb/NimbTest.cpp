@@ -304,3 +304,29 @@ TEST(ZipFile, AnEntryThatLiesAboutItsSizeLeavesNeitherFilesNorFolders)
     EXPECT_THAT(failureOf([&] { NimbZipFile::extract(package, folder + "new/inner"); }), HasSubstr("stated size"));
     EXPECT_FALSE(directoryExists(folder + "new"));
 }
+
+TEST(IniFile, OneLargerThanAnyRealOneIsRefusedUnread)
+{
+    const qint64 saved = NimbIniFile::sizeLimit();
+    NimbIniFile::setSizeLimit(100);
+    const QString folder = makeWorkingFolder();
+    writeFile(folder + "Overview.ini", "[Project]\nRegion=" + QByteArray(200, 'x') + '\n');
+    writeFile(folder + "small.ini", "[Project]\nRegion=1\n");
+    writeFile(folder + "Quill.VELA", QByteArray(200, 'x'));
+    NimbZipFile zip;
+    zip.addFile("VelaFiles/Quill.VELA", folder + "Quill.VELA");
+    zip.saveToFile(folder + "models");
+    zip.addFile("Overview.ini", folder + "Overview.ini");
+    zip.saveToFile(folder + "package");
+
+    EXPECT_THAT(failureOf([&] { NimbIniFile ini(folder + "Overview.ini"); }),
+                HasSubstr((folder + "Overview.ini: the ini file is larger than").toStdString()));
+    EXPECT_EQ(NimbIniFile(folder + "small.ini").readString("Project", "Region"), "1");
+    const std::string refusal = (folder + "package: the entry \"Overview.ini\" is larger than").toStdString();
+    EXPECT_THAT(failureOf([&] { NimbZipFile::readItem(folder + "package", "Overview.ini"); }), HasSubstr(refusal));
+    EXPECT_THAT(failureOf([&] { NimbZipFile::extract(folder + "package", folder + "out"); }), HasSubstr(refusal));
+    EXPECT_FALSE(directoryExists(folder + "out"));
+    EXPECT_EQ(NimbZipFile::readItem(folder + "models", "VelaFiles/Quill.VELA").size(), 200);
+    NimbIniFile::setSizeLimit(saved);
+    EXPECT_EQ(saved, 16 << 20);
+}
