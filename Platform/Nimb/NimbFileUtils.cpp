@@ -70,6 +70,35 @@ void replaceFile(const QString& source, const QString& target)
         throw writeFailure(target, error.value());
 }
 
+bool isGone(const std::error_code& error)
+{
+    return error == std::errc::no_such_file_or_directory;
+}
+
+/// Removes a tree, and goes on past entries that are gone already, since another remover may be at work in it: the
+/// first other failure, once all that could go has gone. A link is removed, never followed.
+std::error_code removeTree(const std::filesystem::path& path)
+{
+    std::error_code first;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (error)
+        return isGone(error) ? std::error_code() : error;
+    const auto keep = [&first](const std::error_code& next) {
+        if (next && !isGone(next) && !first)
+            first = next;
+    };
+    if (std::filesystem::is_directory(status)) {
+        std::filesystem::directory_iterator entry(path, error);
+        for (const std::filesystem::directory_iterator end; !error && entry != end; entry.increment(error))
+            keep(removeTree(entry->path()));
+        keep(error);
+    }
+    std::filesystem::remove(path, error);
+    keep(error);
+    return first;
+}
+
 QString withSlashes(QString path)
 {
     return path.replace(u'\\', u'/');
@@ -219,7 +248,11 @@ NimbFileWriter::NimbFileWriter(const QString& path) : m_path(normalizedPath(path
         throw NimbWriteFailure(path, m_file->errorString());
 }
 
-NimbFileWriter::~NimbFileWriter() = default;
+NimbFileWriter::~NimbFileWriter()
+{
+    const DiskChange change; // an unfinished file is removed
+    m_file.reset();
+}
 
 void NimbFileWriter::write(const char* data, qint64 size)
 {
@@ -307,9 +340,7 @@ void deleteTree(const QString& path)
     const DiskChange change;
     if (!directoryExists(path))
         return;
-    std::error_code error;
-    std::filesystem::remove_all(nativePath(path), error);
-    throwOnError(error, path, "cannot remove");
+    throwOnError(removeTree(nativePath(path)), path, "cannot remove");
 }
 
 namespace {
@@ -331,9 +362,23 @@ QString temporaryFolder()
     return path;
 }
 
+/// How long a starting process may take between making its folder and giving it its owner file. Both steps change the
+/// folder, and they follow each other within moments.
+constexpr std::chrono::minutes kStartingTime{1};
+
+bool changedLately(const struct stat& status)
+{
+    const auto changed =
+        std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
+    return std::chrono::system_clock::now() - changed < kStartingTime;
+}
+
 /// Removes the working folders that processes which no longer run have left in `base`. A folder is taken for one of
-/// ours only when it is named so, belongs to this user and has an owner file; while its process runs, that process
-/// holds a lock on the file, which ends with it however it ends.
+/// ours only when it is named so, is a folder and not a link, and belongs to this user. While its process runs, that
+/// process holds a lock on its owner file, which ends with it however it ends. One without an owner file is a process's
+/// that is starting, or one that a removal left half done: it is abandoned once it has not changed for longer than a
+/// start takes.
 void removeAbandonedFolders(const QString& base)
 {
     for (const QString& name : QDir(base).entryList({QStringLiteral("tarn-??????")}, QDir::Dirs | QDir::Hidden)) {
@@ -342,12 +387,13 @@ void removeAbandonedFolders(const QString& base)
         if (::lstat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
             continue;
         const int owner = ::open((folder + '/' + kOwnerFile).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-        if (owner < 0)
+        if (owner < 0) {
+            if (errno == ENOENT && !changedLately(status))
+                static_cast<void>(removeTree(folder.toStdString()));
             continue;
-        if (::flock(owner, LOCK_EX | LOCK_NB) == 0) {
-            std::error_code ignored; // another process may be removing it too
-            std::filesystem::remove_all(folder.toStdString(), ignored);
         }
+        if (::flock(owner, LOCK_EX | LOCK_NB) == 0) // another process may be removing it too
+            static_cast<void>(removeTree(folder.toStdString()));
         ::close(owner);
     }
 }
@@ -369,20 +415,21 @@ public:
         const std::scoped_lock lock(m_mutex);
         if (m_ending)
             throw NimbException(QStringLiteral("the process is ending"));
-        if (!m_folder)
+        if (m_path.isEmpty())
             create();
-        QString folder = m_folder->filePath(QString::number(++m_next)) + u'/';
+        QString folder = m_path + u'/' + QString::number(++m_next) + u'/';
         forceDirectories(folder);
         return folder;
     }
 
-    /// Removes the folder for good; no working folder is made after this.
+    /// Removes the folder for good; no working folder is made after this. What cannot be removed is left, and whatever
+    /// is gone already is no failure: a remover that does not hold the disk's lock may be at work in it too.
     void remove() noexcept
     {
         const std::scoped_lock lock(m_mutex);
         m_ending = true;
-        if (m_folder)
-            m_folder->remove();
+        if (!m_path.isEmpty())
+            static_cast<void>(removeTree(QFile::encodeName(m_path).toStdString()));
     }
 
 private:
@@ -408,12 +455,15 @@ private:
             throw failure(folder->path(), "cannot create the working folder", cause);
         }
         m_owner = owner; // held open, and so locked, until the process ends
-        m_folder = std::move(folder);
+        folder->setAutoRemove(false);
+        m_path = folder->path();
         std::atexit([] { instance().remove(); });
     }
 
+    // Guards the members below: the folder is made once, numbered from one counter, and not made again once remove()
+    // has begun, which the signal thread, the exit handler and any thread that asks for a folder may call at once.
     std::mutex m_mutex;
-    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_path;
     int m_owner = -1;
     int m_next = 0;
     bool m_ending = false;
