@@ -1,5 +1,7 @@
 #include "NimbFileUtils.h"
+#include "NimbZipFile.h"
 #include "TestHost.h"
+#include "TestPackages.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -142,6 +144,36 @@ TEST(WorkingFolder, ATmpdirThatIsNoFolderIsNamed)
         EXPECT_EQ(run.status, 1) << run;
         EXPECT_THAT(run.err, HasSubstr(("TMPDIR " + folder + ": cannot hold the working folder").toStdString()));
         EXPECT_THAT(run.err, HasSubstr(cause));
+        EXPECT_FALSE(fileExists(output));
+    }
+}
+
+TEST(WorkingFolder, AnEntryThatItCannotHoldIsNamedWithItsPackage)
+{
+    const QString project = unpacked(packed(sample("approved"), "a.quill6"));
+    const QString content = makeWorkingFolder() + "content";
+    writeFile(content, "x");
+    const struct
+    {
+        QStringList names;
+        std::string line;
+    } cases[] = {
+        {{"VelaFiles/" + QString(5000, u'x')}, "the entry \"VelaFiles/xxxx"},
+        {{"VelaFiles/twin", "VelaFiles/twin/inner"},
+         "the entry \"VelaFiles/twin/inner\" cannot be unpacked: File exists"},
+    };
+    for (const auto& hostile : cases) {
+        NimbZipFile zip;
+        zip.addFolder(project);
+        for (const QString& name : hostile.names)
+            zip.addFile(name, content);
+        const QString package = makeWorkingFolder() + "a.quill6";
+        zip.saveToFile(package);
+        const QString output = makeWorkingFolder() + "audit.tarn6";
+        const HostRun run = runHost({"generate", package, "-o", output});
+        EXPECT_EQ(run.status, 1) << run;
+        EXPECT_THAT(run.err, HasSubstr(package.toStdString() + ": " + hostile.line)) << run;
+        EXPECT_THAT(run.err, testing::EndsWith(hostile.names.size() == 1 ? ": File name too long\n" : "File exists\n"));
         EXPECT_FALSE(fileExists(output));
     }
 }

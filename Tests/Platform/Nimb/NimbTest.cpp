@@ -330,3 +330,69 @@ TEST(IniFile, OneLargerThanAnyRealOneIsRefusedUnread)
     NimbIniFile::setSizeLimit(saved);
     EXPECT_EQ(saved, 16 << 20);
 }
+
+namespace {
+
+template <typename Action>
+NimbFileFault faultOf(Action&& action)
+{
+    try {
+        action();
+    } catch (const NimbException& failure) {
+        return failure.fault();
+    }
+    ADD_FAILURE() << "nothing was thrown";
+    return {};
+}
+
+} // namespace
+
+TEST(Files, AFailureSaysWhichFileInWhatRoleAndWhy)
+{
+    const QString folder = makeWorkingFolder();
+    writeFile(folder + "file", "x");
+    const NimbFileFault write = faultOf([&] { writeFile(folder + "file/below", "y"); });
+    EXPECT_EQ(write.role, NimbFileRole::WorkingFolder);
+    EXPECT_EQ(write.file, folder + "file/");
+    EXPECT_EQ(write.error, EEXIST);
+    EXPECT_TRUE(write.writing);
+    const NimbFileFault read = faultOf([&] { readFile(folder + "missing"); });
+    EXPECT_EQ(read.role, NimbFileRole::WorkingFolder);
+    EXPECT_FALSE(read.writing);
+    EXPECT_EQ(faultOf([] { readFile("/nonexistent/input"); }).role, NimbFileRole::Input);
+}
+
+TEST(ZipFile, AnEntryThatTheFolderCannotHoldIsTheFaultOfThePackage)
+{
+    const QString longName = "a/" + QString(300, u'x');
+    const struct
+    {
+        QStringList names;
+        QString entry;
+        const char* cause;
+    } cases[] = {
+        {{longName}, longName, "File name too long"},
+        {{QString("a/").repeated(2100) + "x"}, QString("a/").repeated(2100) + "x", "File name too long"},
+        {{"dup", "dup/inner"}, "dup/inner", "File exists"},
+        {{"dup/inner", "dup"}, "dup", "Is a directory"},
+    };
+    for (const auto& hostile : cases) {
+        const QString package = packageOf(hostile.names);
+        const QString folder = makeWorkingFolder();
+        try {
+            NimbZipFile::extract(package, folder);
+            ADD_FAILURE() << "unpacked " << hostile.entry.left(20).toStdString();
+        } catch (const NimbException& failure) {
+            EXPECT_EQ(failure.role(), NimbFileRole::Input);
+            EXPECT_EQ(failure.file(), package);
+            EXPECT_EQ(failure.entry(), hostile.entry);
+            EXPECT_EQ(failure.cause(), hostile.cause);
+            EXPECT_THAT(failure.message().toStdString(),
+                        HasSubstr((package + ": the entry \"" + hostile.entry.left(20)).toStdString()));
+            EXPECT_THAT(failure.message().toStdString(),
+                        HasSubstr(std::string("cannot be unpacked: ") + hostile.cause));
+            EXPECT_LT(failure.message().size(), 300);
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+}
