@@ -420,7 +420,7 @@ QString temporaryFolder()
     const QByteArray variable = qgetenv("TMPDIR");
     if (variable.isEmpty())
         return QStringLiteral("/tmp");
-    const QString path = QDir::cleanPath(QFileInfo(normalizedPath(QFile::decodeName(variable))).absoluteFilePath());
+    QString path = QDir::cleanPath(QFileInfo(normalizedPath(QFile::decodeName(variable))).absoluteFilePath());
     struct stat status = {};
     const int error = ::stat(variable.constData(), &status) != 0 ? errno : S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
     if (error != 0)
