@@ -99,8 +99,9 @@ void deleteTree(const QString& path);
 QString temporaryFolder();
 
 /// A new empty folder, with a trailing separator. All lie under one folder (mode 0700) in TMPDIR that goes when the
-/// process ends; the first call removes those that processes which no longer run have left there. A TMPDIR that is
-/// not a folder is a failure that names it. Safe from any thread.
+/// process ends; the first call removes those that processes which no longer run have left there, and those that have
+/// lost their owner file and not changed for a minute. A TMPDIR that is not a folder is a failure that names it. Safe
+/// from any thread.
 QString makeWorkingFolder();
 
 /// Makes SIGTERM, SIGINT and SIGHUP remove the working folders and end the process with 128 + the signal. To be called
