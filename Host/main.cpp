@@ -9,7 +9,6 @@
 #include "QuillSysUtils.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QRegularExpression>
 
 #include <dirent.h>
@@ -21,22 +20,34 @@
 
 namespace {
 
-/// Says which of the user's files a failure is about. The working folders mean nothing to the user, and are left out.
-QString failureLine(QString text, const Arguments& arguments)
+/// Where the working folders lie; nothing when TMPDIR cannot hold them, and so holds none.
+QString workingFoldersPlace()
 {
-    if (text.startsWith(QLatin1String("TMPDIR ")))
-        return text;
-    const QRegularExpression workingFolder(QRegularExpression::escape(QDir::tempPath()) + R"(/tarn-\w{6}/\d+/)");
-    // A full disk or a size limit met in the working folder is a failure to write the output, for the system's reason.
-    static const QRegularExpression failedWrite(
-        R"(: cannot (?:write|create the folder|create the working folder): ([^\n]*)$)");
-    if (const QRegularExpressionMatch write = failedWrite.match(text);
-        write.hasMatch() && text.left(write.capturedStart()).contains(QDir::tempPath() + u'/')) {
-        const QString cause = write.captured(1);
-        return arguments.output.isEmpty() ? QStringLiteral("the working folder: cannot write: ") + cause
-                                          : arguments.output + QStringLiteral(": cannot write: ") + cause;
+    try {
+        return temporaryFolder();
+    } catch (const NimbException&) {
+        return {};
     }
-    text.remove(workingFolder);
+}
+
+/// Says which of the user's files a failure is about. To be called inside a catch block. The working folders mean
+/// nothing to the user: a failure to write in one is told as one of TMPDIR, which holds them, and other paths in them
+/// are left out.
+QString failureLine(const Arguments& arguments)
+{
+    QString text = currentFailureText();
+    try {
+        throw;
+    } catch (const NimbException& failure) {
+        const NimbFileRole role = failure.role();
+        if (role == NimbFileRole::WorkingFolder && failure.fault().writing)
+            return QStringLiteral("TMPDIR %1: cannot write: %2").arg(workingFoldersPlace(), failure.cause());
+        if (role == NimbFileRole::Output || role == NimbFileRole::TemporaryFolder)
+            return text;
+    } catch (...) { // named below by the command's files
+    }
+    if (const QString place = workingFoldersPlace(); !place.isEmpty())
+        text.remove(QRegularExpression(QRegularExpression::escape(place) + R"(/tarn-\w{6}/\d+/)"));
     for (const QString& file : arguments.files + QStringList{arguments.output, arguments.optionsFile}) {
         if (!file.isEmpty() && text.startsWith(file + u':'))
             return text;
@@ -59,7 +70,7 @@ ExitStatus run(const QStringList& words)
         printMessage(error.message() + " (see --help)");
         return ExitStatus::WrongUsage;
     } catch (...) {
-        printMessage(failureLine(currentFailureText(), arguments));
+        printMessage(failureLine(arguments));
         return ExitStatus::Failed;
     }
 }

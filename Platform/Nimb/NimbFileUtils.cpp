@@ -5,8 +5,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QSaveFile>
-#include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -26,9 +24,48 @@
 
 namespace {
 
-NimbException failure(const QString& path, const char* action, const QString& cause)
+// The process's folder for working folders, once it is made. A lock of its own, so that a failure inside the making
+// of a working folder may ask for it.
+std::mutex workingRootMutex;
+QString workingRoot;
+
+bool liesInWorkingFolder(const QString& path)
 {
-    return NimbException(QStringLiteral("%1: %2: %3").arg(path, QString::fromUtf8(action), cause));
+    const QString absolute = QFileInfo(normalizedPath(path)).absoluteFilePath() + u'/';
+    const std::scoped_lock lock(workingRootMutex);
+    return !workingRoot.isEmpty() && absolute.startsWith(workingRoot + u'/');
+}
+
+/// What a file outside the working folder is to this process.
+NimbFileRole roleOf(const QString& path, NimbFileRole outside)
+{
+    return liesInWorkingFolder(path) ? NimbFileRole::WorkingFolder : outside;
+}
+
+QString systemCause(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+/// A failure to read a file, or with `outside` NimbFileRole::Output to change one.
+NimbException failure(const QString& path, const char* action, const QString& cause, NimbFileRole outside,
+                      int error = 0)
+{
+    return NimbException(QStringLiteral("%1: %2: %3").arg(path, QString::fromUtf8(action), cause),
+                         {.role = roleOf(path, outside),
+                          .file = path,
+                          .entry = {},
+                          .cause = cause,
+                          .error = error,
+                          .writing = outside == NimbFileRole::Output});
+}
+
+/// TMPDIR cannot hold the working folder, for `cause`.
+NimbException temporaryFolderFailure(const QString& path, const QString& cause, int error)
+{
+    return NimbException(
+        QStringLiteral("TMPDIR %1: cannot hold the working folder: %2").arg(path, cause),
+        {.role = NimbFileRole::TemporaryFolder, .file = path, .entry = {}, .cause = cause, .error = error});
 }
 
 std::filesystem::path nativePath(const QString& path)
@@ -36,16 +73,17 @@ std::filesystem::path nativePath(const QString& path)
     return QFile::encodeName(normalizedPath(path)).toStdString();
 }
 
-NimbWriteFailure writeFailure(const QString& path, int error = errno)
+NimbWriteFailure writeFailure(const QString& path, int error = errno,
+                              const QString& action = QStringLiteral("cannot write"))
 {
-    return NimbWriteFailure(path, QString::fromLocal8Bit(std::strerror(error)));
+    return NimbWriteFailure(path, systemCause(error), roleOf(path, NimbFileRole::Output), error, action);
 }
 
 /// Qt's own writes lose the system's reason for a failure, so the bytes go straight to the descriptor.
-void writeAll(const QFileDevice& file, const QString& path, const char* data, qint64 size)
+void writeAll(int descriptor, const QString& path, const char* data, qint64 size)
 {
     while (size > 0) {
-        const ssize_t count = ::write(file.handle(), data, static_cast<size_t>(size));
+        const ssize_t count = ::write(descriptor, data, static_cast<size_t>(size));
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)
@@ -58,7 +96,8 @@ void writeAll(const QFileDevice& file, const QString& path, const char* data, qi
 void throwOnError(const std::error_code& error, const QString& path, const char* action)
 {
     if (error)
-        throw failure(path, action, QString::fromLocal8Bit(error.message().c_str()));
+        throw failure(path, action, QString::fromLocal8Bit(error.message().c_str()), NimbFileRole::Output,
+                      error.value());
 }
 
 // QFile::rename cannot replace a file, and falls back to copying.
@@ -68,6 +107,35 @@ void replaceFile(const QString& source, const QString& target)
     std::filesystem::rename(nativePath(source), nativePath(target), error);
     if (error)
         throw writeFailure(target, error.value());
+}
+
+bool isGone(const std::error_code& error)
+{
+    return error == std::errc::no_such_file_or_directory;
+}
+
+/// Removes a tree, and goes on past entries that are gone already, since another remover may be at work in it: the
+/// first other failure, once all that could go has gone. A link is removed, never followed.
+std::error_code removeTree(const std::filesystem::path& path)
+{
+    std::error_code first;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (error)
+        return isGone(error) ? std::error_code() : error;
+    const auto keep = [&first](const std::error_code& next) {
+        if (next && !isGone(next) && !first)
+            first = next;
+    };
+    if (std::filesystem::is_directory(status)) {
+        std::filesystem::directory_iterator entry(path, error);
+        for (const std::filesystem::directory_iterator end; !error && entry != end; entry.increment(error))
+            keep(removeTree(entry->path()));
+        keep(error);
+    }
+    std::filesystem::remove(path, error);
+    keep(error);
+    return first;
 }
 
 QString withSlashes(QString path)
@@ -101,6 +169,46 @@ public:
 };
 
 } // namespace
+
+/// Qt loses the system's reason for a failed open, so the temporary file is made by hand. It is removed unless it
+/// takes its target's name.
+class NimbTemporaryFile
+{
+public:
+    explicit NimbTemporaryFile(const QString& target)
+        : m_name(QFile::encodeName(QFileInfo(target).absoluteFilePath()) + ".XXXXXX"),
+          m_descriptor(::mkostemp(m_name.data(), O_CLOEXEC))
+    {
+        if (m_descriptor < 0)
+            throw writeFailure(target);
+    }
+    ~NimbTemporaryFile()
+    {
+        ::close(m_descriptor);
+        if (!m_kept)
+            ::unlink(m_name.constData());
+    }
+    Q_DISABLE_COPY_MOVE(NimbTemporaryFile)
+
+    int descriptor() const { return m_descriptor; }
+
+    /// Readable by all, as files that the user keeps are.
+    void putAt(const QString& target)
+    {
+        constexpr mode_t kReadableByAll = 0644;
+        ::fchmod(m_descriptor, kReadableByAll);
+        std::error_code error;
+        std::filesystem::rename(m_name.toStdString(), nativePath(target), error);
+        if (error)
+            throw writeFailure(target, error.value());
+        m_kept = true;
+    }
+
+private:
+    QByteArray m_name;
+    int m_descriptor;
+    bool m_kept = false;
+};
 
 QString normalizedPath(const QString& path)
 {
@@ -182,17 +290,18 @@ void forceDirectories(const QString& path)
         return;
     std::error_code error;
     std::filesystem::create_directories(nativePath(path), error);
-    throwOnError(error, path, "cannot create the folder");
+    if (error)
+        throw writeFailure(path, error.value(), QStringLiteral("cannot create the folder"));
 }
 
 QByteArray readFile(const QString& path)
 {
     QFile file(normalizedPath(path));
     if (!file.open(QIODevice::ReadOnly))
-        throw failure(path, "cannot read", file.errorString());
+        throw failure(path, "cannot read", file.errorString(), NimbFileRole::Input);
     QByteArray content = file.readAll();
     if (file.error() != QFile::NoError)
-        throw failure(path, "cannot read", file.errorString());
+        throw failure(path, "cannot read", file.errorString(), NimbFileRole::Input);
     return content;
 }
 
@@ -201,38 +310,34 @@ void writeFile(const QString& path, const QByteArray& content)
     const DiskChange change;
     const QString target = normalizedPath(path);
     forceDirectories(extractFilePath(target));
-    QTemporaryFile file(QFileInfo(target).absoluteFilePath() + QStringLiteral(".XXXXXX"));
-    if (!file.open())
-        throw NimbWriteFailure(path, file.errorString());
-    writeAll(file, path, content.constData(), content.size());
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    replaceFile(file.fileName(), target);
-    file.setAutoRemove(false);
+    NimbTemporaryFile file(target);
+    writeAll(file.descriptor(), path, content.constData(), content.size());
+    file.putAt(target);
 }
 
 NimbFileWriter::NimbFileWriter(const QString& path) : m_path(normalizedPath(path))
 {
     const DiskChange change;
     forceDirectories(extractFilePath(m_path));
-    m_file = std::make_unique<QTemporaryFile>(QFileInfo(m_path).absoluteFilePath() + QStringLiteral(".XXXXXX"));
-    if (!m_file->open())
-        throw NimbWriteFailure(path, m_file->errorString());
+    m_file = std::make_unique<NimbTemporaryFile>(m_path);
 }
 
-NimbFileWriter::~NimbFileWriter() = default;
+NimbFileWriter::~NimbFileWriter()
+{
+    const DiskChange change; // an unfinished file is removed
+    m_file.reset();
+}
 
 void NimbFileWriter::write(const char* data, qint64 size)
 {
     const DiskChange change;
-    writeAll(*m_file, m_path, data, size);
+    writeAll(m_file->descriptor(), m_path, data, size);
 }
 
 void NimbFileWriter::commit()
 {
     const DiskChange change;
-    m_file->setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    replaceFile(m_file->fileName(), m_path);
-    m_file->setAutoRemove(false);
+    m_file->putAt(m_path);
 }
 
 void appendToFile(const QString& path, const QByteArray& content)
@@ -240,8 +345,8 @@ void appendToFile(const QString& path, const QByteArray& content)
     const DiskChange change;
     QFile file(normalizedPath(path));
     if (!file.open(QIODevice::Append))
-        throw NimbWriteFailure(path, file.errorString());
-    writeAll(file, path, content.constData(), content.size());
+        throw NimbWriteFailure(path, file.errorString(), roleOf(path, NimbFileRole::Output));
+    writeAll(file.handle(), path, content.constData(), content.size());
 }
 
 void writeFileDurably(const QString& path, const QByteArray& content)
@@ -251,16 +356,16 @@ void writeFileDurably(const QString& path, const QByteArray& content)
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(nativePath(path), error);
     if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        throw NimbWriteFailure(path, QStringLiteral("it is not a regular file"));
+        throw NimbWriteFailure(path, QStringLiteral("it is not a regular file"), roleOf(path, NimbFileRole::Output));
     QSaveFile file(normalizedPath(path));
     if (!file.open(QIODevice::WriteOnly))
-        throw NimbWriteFailure(path, file.errorString());
-    writeAll(file, path, content.constData(), content.size());
+        throw NimbWriteFailure(path, file.errorString(), roleOf(path, NimbFileRole::Output));
+    writeAll(file.handle(), path, content.constData(), content.size());
     // commit() syncs too, but overlooks a failure.
     if (::fsync(file.handle()) != 0)
         throw writeFailure(path);
     if (!file.commit())
-        throw NimbWriteFailure(path, file.errorString());
+        throw NimbWriteFailure(path, file.errorString(), roleOf(path, NimbFileRole::Output));
 }
 
 bool copyFile(const QString& source, const QString& target, bool overwrite)
@@ -270,7 +375,7 @@ bool copyFile(const QString& source, const QString& target, bool overwrite)
         return false;
     QFile file(normalizedPath(source));
     if (!file.open(QIODevice::ReadOnly))
-        throw failure(source, "cannot read", file.errorString());
+        throw failure(source, "cannot read", file.errorString(), NimbFileRole::Input);
     NimbFileWriter copy(target);
     constexpr qint64 kChunkSize = 1 << 16;
     const std::unique_ptr<char[]> chunk(new char[kChunkSize]);
@@ -278,7 +383,7 @@ bool copyFile(const QString& source, const QString& target, bool overwrite)
     while ((count = file.read(chunk.get(), kChunkSize)) > 0)
         copy.write(chunk.get(), count);
     if (count < 0)
-        throw failure(source, "cannot read", file.errorString());
+        throw failure(source, "cannot read", file.errorString(), NimbFileRole::Input);
     copy.commit();
     return true;
 }
@@ -307,33 +412,44 @@ void deleteTree(const QString& path)
     const DiskChange change;
     if (!directoryExists(path))
         return;
-    std::error_code error;
-    std::filesystem::remove_all(nativePath(path), error);
-    throwOnError(error, path, "cannot remove");
+    throwOnError(removeTree(nativePath(path)), path, "cannot remove");
+}
+
+QString temporaryFolder()
+{
+    const QByteArray variable = qgetenv("TMPDIR");
+    if (variable.isEmpty())
+        return QStringLiteral("/tmp");
+    QString path = QDir::cleanPath(QFileInfo(normalizedPath(QFile::decodeName(variable))).absoluteFilePath());
+    struct stat status = {};
+    const int error = ::stat(variable.constData(), &status) != 0 ? errno : S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
+    if (error != 0)
+        throw temporaryFolderFailure(path, error == ENOTDIR ? QStringLiteral("it is not a folder") : systemCause(error),
+                                     error);
+    return path;
 }
 
 namespace {
 
 constexpr char kOwnerFile[] = ".owner";
 
-/// Where the working folders go: TMPDIR, or /tmp when it is not set.
-QString temporaryFolder()
+/// How long a starting process may take between making its folder and giving it its owner file. Both steps change the
+/// folder, and they follow each other within moments.
+constexpr std::chrono::minutes kStartingTime{1};
+
+bool changedLately(const struct stat& status)
 {
-    const QByteArray variable = qgetenv("TMPDIR");
-    if (variable.isEmpty())
-        return QStringLiteral("/tmp");
-    QString path = QFileInfo(normalizedPath(QFile::decodeName(variable))).absoluteFilePath();
-    struct stat status = {};
-    if (::stat(variable.constData(), &status) != 0)
-        throw failure(QStringLiteral("TMPDIR ") + path, "cannot hold the working folder", std::strerror(errno));
-    if (!S_ISDIR(status.st_mode))
-        throw failure(QStringLiteral("TMPDIR ") + path, "cannot hold the working folder", "it is not a folder");
-    return path;
+    const auto changed =
+        std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
+    return std::chrono::system_clock::now() - changed < kStartingTime;
 }
 
 /// Removes the working folders that processes which no longer run have left in `base`. A folder is taken for one of
-/// ours only when it is named so, belongs to this user and has an owner file; while its process runs, that process
-/// holds a lock on the file, which ends with it however it ends.
+/// ours only when it is named so, is a folder and not a link, and belongs to this user. While its process runs, that
+/// process holds a lock on its owner file, which ends with it however it ends. One without an owner file is a process's
+/// that is starting, or one that a removal left half done: it is abandoned once it has not changed for longer than a
+/// start takes.
 void removeAbandonedFolders(const QString& base)
 {
     for (const QString& name : QDir(base).entryList({QStringLiteral("tarn-??????")}, QDir::Dirs | QDir::Hidden)) {
@@ -342,12 +458,13 @@ void removeAbandonedFolders(const QString& base)
         if (::lstat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
             continue;
         const int owner = ::open((folder + '/' + kOwnerFile).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-        if (owner < 0)
+        if (owner < 0) {
+            if (errno == ENOENT && !changedLately(status))
+                static_cast<void>(removeTree(folder.toStdString()));
             continue;
-        if (::flock(owner, LOCK_EX | LOCK_NB) == 0) {
-            std::error_code ignored; // another process may be removing it too
-            std::filesystem::remove_all(folder.toStdString(), ignored);
         }
+        if (::flock(owner, LOCK_EX | LOCK_NB) == 0) // another process may be removing it too
+            static_cast<void>(removeTree(folder.toStdString()));
         ::close(owner);
     }
 }
@@ -369,20 +486,21 @@ public:
         const std::scoped_lock lock(m_mutex);
         if (m_ending)
             throw NimbException(QStringLiteral("the process is ending"));
-        if (!m_folder)
+        if (m_path.isEmpty())
             create();
-        QString folder = m_folder->filePath(QString::number(++m_next)) + u'/';
+        QString folder = m_path + u'/' + QString::number(++m_next) + u'/';
         forceDirectories(folder);
         return folder;
     }
 
-    /// Removes the folder for good; no working folder is made after this.
+    /// Removes the folder for good; no working folder is made after this. What cannot be removed is left, and whatever
+    /// is gone already is no failure: a remover that does not hold the disk's lock may be at work in it too.
     void remove() noexcept
     {
         const std::scoped_lock lock(m_mutex);
         m_ending = true;
-        if (m_folder)
-            m_folder->remove();
+        if (!m_path.isEmpty())
+            static_cast<void>(removeTree(QFile::encodeName(m_path).toStdString()));
     }
 
 private:
@@ -392,28 +510,33 @@ private:
     {
         const QString base = temporaryFolder();
         removeAbandonedFolders(base);
-        auto folder = std::make_unique<QTemporaryDir>(base + QStringLiteral("/tarn-XXXXXX"));
-        if (!folder->isValid())
-            throw failure(base, "cannot create the working folder", folder->errorString());
+        QByteArray folder = QFile::encodeName(base) + "/tarn-XXXXXX";
+        if (!::mkdtemp(folder.data()))
+            throw temporaryFolderFailure(base, systemCause(errno), errno);
         // The owner file takes its name only once it is locked, or another process starting now could take the folder
         // for abandoned.
-        const QByteArray ownerFile = QFile::encodeName(folder->filePath(QString::fromLatin1(kOwnerFile)));
+        const QByteArray ownerFile = folder + '/' + kOwnerFile;
         const QByteArray unlocked = ownerFile + ".new";
         const int owner = ::open(unlocked.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (owner < 0 || ::flock(owner, LOCK_EX | LOCK_NB) != 0 ||
             ::rename(unlocked.constData(), ownerFile.constData()) != 0) {
-            const QString cause = QString::fromLocal8Bit(std::strerror(errno));
+            const int error = errno;
             if (owner >= 0)
                 ::close(owner);
-            throw failure(folder->path(), "cannot create the working folder", cause);
+            static_cast<void>(removeTree(folder.toStdString()));
+            throw temporaryFolderFailure(base, systemCause(error), error);
         }
         m_owner = owner; // held open, and so locked, until the process ends
-        m_folder = std::move(folder);
+        m_path = QFile::decodeName(folder);
+        const std::scoped_lock lock(workingRootMutex);
+        workingRoot = m_path;
         std::atexit([] { instance().remove(); });
     }
 
+    // Guards the members below: the folder is made once, numbered from one counter, and not made again once remove()
+    // has begun, which the signal thread, the exit handler and any thread that asks for a folder may call at once.
     std::mutex m_mutex;
-    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_path;
     int m_owner = -1;
     int m_next = 0;
     bool m_ending = false;

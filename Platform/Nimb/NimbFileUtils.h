@@ -7,25 +7,24 @@
 
 #include <memory>
 
-class QTemporaryFile;
+class NimbTemporaryFile;
 
 // Paths and files. A backslash in a path is a separator, never part of a name, and results are written with '/'.
 // Whatever fails to read, write or remove throws a NimbException that names the file and the cause.
 
-/// A file could not be written, for the system's reason `cause()`.
+/// A file or a folder could not be written or made, for the system's reason `cause()`. In the working folder its role
+/// is NimbFileRole::WorkingFolder, elsewhere NimbFileRole::Output.
 class NimbWriteFailure : public NimbException
 {
 public:
-    NimbWriteFailure(const QString& path, const QString& cause)
-        : NimbException(path + QStringLiteral(": cannot write: ") + cause), m_path(path), m_cause(cause)
+    NimbWriteFailure(const QString& path, const QString& cause, NimbFileRole role = NimbFileRole::Output, int error = 0,
+                     const QString& action = QStringLiteral("cannot write"))
+        : NimbException(
+              path + QStringLiteral(": ") + action + QStringLiteral(": ") + cause,
+              NimbFileFault{.role = role, .file = path, .entry = {}, .cause = cause, .error = error, .writing = true})
     {}
 
-    const QString& path() const { return m_path; }
-    const QString& cause() const { return m_cause; }
-
-private:
-    QString m_path;
-    QString m_cause;
+    const QString& path() const { return file(); }
 };
 
 /// The path with '/' for every separator and "." and ".." resolved; a trailing separator stays.
@@ -74,7 +73,7 @@ public:
 
 private:
     QString m_path;
-    std::unique_ptr<QTemporaryFile> m_file;
+    std::unique_ptr<NimbTemporaryFile> m_file;
 };
 
 /// Creates the file when it is missing; its folder must exist.
@@ -94,9 +93,14 @@ bool renameFile(const QString& source, const QString& target);
 void deleteFile(const QString& path);
 void deleteTree(const QString& path);
 
+/// Where the working folders lie: TMPDIR as an absolute path, or /tmp when it is not set. A TMPDIR that is missing or
+/// no folder is a failure of NimbFileRole::TemporaryFolder.
+QString temporaryFolder();
+
 /// A new empty folder, with a trailing separator. All lie under one folder (mode 0700) in TMPDIR that goes when the
-/// process ends; the first call removes those that processes which no longer run have left there. A TMPDIR that is
-/// not a folder is a failure that names it. Safe from any thread.
+/// process ends; the first call removes those that processes which no longer run have left there, and those that have
+/// lost their owner file and not changed for a minute. A TMPDIR that is not a folder is a failure that names it. Safe
+/// from any thread.
 QString makeWorkingFolder();
 
 /// Makes SIGTERM, SIGINT and SIGHUP remove the working folders and end the process with 128 + the signal. To be called

@@ -14,11 +14,17 @@ class NimbIniFile
 public:
     using Entry = QPair<QString, QString>;
 
-    /// A missing file reads as empty. Without a path the content lives in memory only.
+    /// A missing file reads as empty, and one larger than sizeLimit() is refused unread. Without a path the content
+    /// lives in memory only.
     explicit NimbIniFile(const QString& path = {});
     Q_DISABLE_COPY_MOVE(NimbIniFile)
 
     const QString& fileName() const { return m_path; }
+
+    /// The size that no real ini file reaches, 16 MiB: a larger one is refused, here and as a package's entry.
+    static qint64 sizeLimit();
+    /// For all ini files of the process from now on.
+    static void setSizeLimit(qint64 bytes);
 
     QString readString(const QString& section, const QString& key, const QString& fallback = {}) const;
     int readInteger(const QString& section, const QString& key, int fallback) const;

@@ -2,7 +2,9 @@
 
 #include "NimbException.h"
 #include "NimbFileUtils.h"
+#include "NimbIniFile.h"
 #include "NimbLocale.h"
+#include "NimbReversed.h"
 
 #include <QDir>
 #include <QSet>
@@ -25,9 +27,41 @@ constexpr char kZstdMagic[] = "\x28\xB5\x2F\xFD";
 using Archive = std::unique_ptr<zip_t, decltype(&zip_discard)>;
 using Source = std::unique_ptr<zip_source_t, decltype(&zip_source_free)>;
 
-NimbException failure(const QString& package, const QString& cause, int code = NimbException::kOrdinaryFailure)
+NimbException failure(const QString& package, const QString& cause, int code = NimbException::kOrdinaryFailure,
+                      const QString& entry = {})
 {
-    return NimbException(package + QStringLiteral(": ") + cause, code);
+    return NimbException(package + QStringLiteral(": ") + cause,
+                         {.role = NimbFileRole::Input, .file = package, .entry = entry, .cause = cause, .error = 0},
+                         code);
+}
+
+/// The package that is being written cannot be, for `cause`.
+NimbException packingFailure(const QString& package, const QString& cause)
+{
+    return NimbException(
+        package + QStringLiteral(": ") + cause,
+        {.role = NimbFileRole::Output, .file = package, .entry = {}, .cause = cause, .error = 0, .writing = true});
+}
+
+NimbException packingFailure(const QString& package, zip_error_t* error)
+{
+    return packingFailure(package, QString::fromUtf8(zip_error_strerror(error)));
+}
+
+/// An entry's name as a message shows it: on one line, and cut short when it is longer than a line.
+QString shownName(const QString& name)
+{
+    constexpr int kLongest = 80;
+    const QString line = name.simplified();
+    return line.size() <= kLongest ? line : line.left(kLongest) + QStringLiteral("…");
+}
+
+/// Whether a failure to unpack an entry lies in its name, which the folder cannot hold as it stands, rather than in
+/// the folder's disk.
+bool liesInTheName(int error)
+{
+    return error == ENAMETOOLONG || error == EEXIST || error == ENOTDIR || error == EISDIR || error == EILSEQ ||
+           error == EINVAL;
 }
 
 NimbException failure(const QString& package, zip_error_t* error)
@@ -126,7 +160,8 @@ public:
 private:
     NimbException refusal(const QString& name, const char* reason) const
     {
-        return failure(m_path, QStringLiteral("the entry \"%1\" %2").arg(name.simplified(), QString::fromUtf8(reason)));
+        return failure(m_path, QStringLiteral("the entry \"%1\" %2").arg(shownName(name), QString::fromUtf8(reason)),
+                       NimbException::kOrdinaryFailure, name);
     }
 
     bool isFileOrFolder(zip_uint64_t index) const
@@ -167,6 +202,9 @@ private:
                 throw refusal(name, "unpacks to more than a project can hold");
             if (isFolder)
                 continue;
+            if (name.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive) &&
+                stat.size > static_cast<zip_uint64_t>(NimbIniFile::sizeLimit()))
+                throw refusal(name, "is larger than any real ini file");
             m_entries.append({name, index, static_cast<qint64>(stat.size)});
             if (stat.encryption_method != ZIP_EM_NONE)
                 anyEncrypted = true;
@@ -206,14 +244,14 @@ QByteArray bytesOf(const QString& package, zip_source_t* source)
 {
     zip_stat_t stat;
     if (zip_source_stat(source, &stat) != 0 || zip_source_open(source) != 0)
-        throw failure(package, zip_source_error(source));
+        throw packingFailure(package, zip_source_error(source));
     if (stat.size > static_cast<zip_uint64_t>(NimbZipFile::limits().packageSize))
-        throw failure(package, QStringLiteral("the project is too large to pack"));
+        throw packingFailure(package, QStringLiteral("the project is too large to pack"));
     QByteArray bytes(static_cast<int>(stat.size), Qt::Uninitialized);
     const zip_int64_t count = zip_source_read(source, bytes.data(), stat.size);
     zip_source_close(source);
     if (count != bytes.size())
-        throw failure(package, zip_source_error(source));
+        throw packingFailure(package, zip_source_error(source));
     return bytes;
 }
 
@@ -246,15 +284,16 @@ void NimbZipFile::addFolder(const QString& folder)
 void NimbZipFile::saveToFile(const QString& path, const QString& password) const
 {
     if (m_items.isEmpty())
-        throw failure(path, QStringLiteral("there is nothing to pack"));
+        throw packingFailure(path, QStringLiteral("there is nothing to pack"));
     // What the reader would refuse is not written.
     const Limits bounds = limits();
     if (m_items.size() > bounds.entries)
-        throw failure(path, QStringLiteral("the project has too many files to pack"));
+        throw packingFailure(path, QStringLiteral("the project has too many files to pack"));
     QSet<QString> names;
     for (const Item& item : m_items) {
         if (!staysInside(item.name) || names.contains(item.name.toCaseFolded()))
-            throw failure(path, QStringLiteral("cannot pack \"%1\" under that name").arg(item.name.simplified()));
+            throw packingFailure(path,
+                                 QStringLiteral("cannot pack \"%1\" under that name").arg(item.name.simplified()));
         names.insert(item.name.toCaseFolded());
     }
     const QByteArray nothing;
@@ -264,12 +303,12 @@ void NimbZipFile::saveToFile(const QString& path, const QString& password) const
     for (const Item& item : m_items) {
         contents.append(readFile(item.path));
         if (contents.last().size() > bounds.entrySize || (total += contents.last().size()) > bounds.totalSize)
-            throw failure(path, QStringLiteral("the project is too large to pack"));
+            throw packingFailure(path, QStringLiteral("the project is too large to pack"));
         if (!addEntry(archive.get(), item.name, contents.last(), systemBytes(password)))
-            throw failure(path, zip_get_error(archive.get()));
+            throw packingFailure(path, zip_get_error(archive.get()));
     }
     if (zip_close(archive.get()) != 0)
-        throw failure(path, zip_get_error(archive.get()));
+        throw packingFailure(path, zip_get_error(archive.get()));
     [[maybe_unused]] const zip_t* closed = archive.release();
     writeFileDurably(path, bytesOf(path, source.get()));
 }
@@ -277,21 +316,42 @@ void NimbZipFile::saveToFile(const QString& path, const QString& password) const
 void NimbZipFile::extract(const QString& path, const QString& folder, const QString& password)
 {
     const Reader reader(path, password);
+    const QString base = includeTrailingPathDelimiter(normalizedPath(folder));
+    // What this call made, so that a refusal takes it all back: the files, and the folders that were missing.
     QStringList unpacked;
+    QStringList madeFolders;
     try {
         for (const Reader::Entry& entry : reader.entries()) {
-            const QString target = includeTrailingPathDelimiter(folder) + entry.name;
-            NimbFileWriter file(target);
-            reader.read(entry, [&](const char* data, qint64 size) { file.write(data, size); });
-            file.commit();
+            const QString target = base + entry.name;
+            QStringList missing;
+            for (QString parent = extractFilePath(target); !parent.isEmpty() && !directoryExists(parent);
+                 parent = extractFilePath(parent.chopped(1)))
+                missing.prepend(parent);
+            madeFolders += missing;
+            try {
+                NimbFileWriter file(target);
+                reader.read(entry, [&](const char* data, qint64 size) { file.write(data, size); });
+                file.commit();
+            } catch (const NimbException& failure) {
+                if (failure.role() != NimbFileRole::WorkingFolder || !liesInTheName(failure.systemError()))
+                    throw;
+                throw NimbException(QStringLiteral("%1: the entry \"%2\" cannot be unpacked: %3")
+                                        .arg(path, shownName(entry.name), failure.cause()),
+                                    {.role = NimbFileRole::Input,
+                                     .file = path,
+                                     .entry = entry.name,
+                                     .cause = failure.cause(),
+                                     .error = failure.systemError()});
+            }
             unpacked.append(target);
         }
     } catch (...) {
-        for (const QString& target : std::as_const(unpacked)) {
-            try {
+        try {
+            for (const QString& target : std::as_const(unpacked))
                 deleteFile(target);
-            } catch (const NimbException&) { // the first failure is the one to tell
-            }
+            for (const QString& made : NimbReversed(madeFolders))
+                deleteTree(made);
+        } catch (const NimbException&) { // the first failure is the one to tell
         }
         throw;
     }

@@ -79,6 +79,8 @@ void namingFile(const QString& path, Action&& action)
 {
     try {
         action();
+    } catch (const NimbWriteFailure&) {
+        throw; // the disk's, not the model's
     } catch (const NimbException& exception) {
         fail(exception.message());
     } catch (const VelaException& exception) {

@@ -3,8 +3,8 @@
 #include "VelaModel.h"
 
 /// Model files: self-describing, versioned CBOR in a zstd frame with a checksum.
-/// Content that is damaged or makes no sense, and a file that cannot be read or written, are VelaExceptions; those
-/// about a file name it.
+/// Content that is damaged or makes no sense, and a file that cannot be read, are VelaExceptions; those about a file
+/// name it. A file that cannot be written is the platform's NimbWriteFailure, which says why.
 class VelaModelFile
 {
 public:

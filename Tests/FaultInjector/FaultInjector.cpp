@@ -1,5 +1,6 @@
 // Preloaded into tarn-host, it makes one call that changes the disk go wrong: the TARN_FAULT_AT-th. The call fails, or
 // with TARN_FAULT_KILLS the process ends on the spot. The folder TARN_FAULT_MARK is made to show that the fault fired.
+// TARN_SLOW_SYNC makes every sync take that many milliseconds more.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -53,6 +54,8 @@ ssize_t write(int descriptor, const void* data, size_t size)
 
 int fsync(int descriptor)
 {
+    if (const char* slow = std::getenv("TARN_SLOW_SYNC"))
+        usleep(static_cast<useconds_t>(std::atol(slow)) * 1000);
     return callUnlessFault<int>("fsync", true, descriptor);
 }
 

@@ -1,13 +1,19 @@
 #include "NimbFileUtils.h"
+#include "NimbZipFile.h"
 #include "TestHost.h"
+#include "TestPackages.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QMap>
 #include <QProcess>
 
 #include <sys/file.h>
+#include <sys/time.h>
 
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 using testing::HasSubstr;
@@ -25,20 +31,23 @@ bool holdsModels(const QString& folder)
                                [](const QString& file) { return file.endsWith(".VELA"); });
 }
 
-/// Runs the command in `temporary` and sends the signal once the models are unpacked: the status, or -1 when the host
-/// did not end normally. 0 means that it was done before the signal came.
-int statusAfterSignal(const QStringList& arguments, const QString& temporary, int signal)
+/// Runs the command in `temporary` and sends the signal once `ready` holds: the status, or -1 when the host did not
+/// end normally. 0 means that it was done before the signal came.
+int statusAfterSignal(const QStringList& arguments, const QString& temporary, int signal,
+                      const std::function<bool()>& ready, const QMap<QString, QString>& environment = {})
 {
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
     variables.remove("TARN_PASSWORD");
     variables.insert("TMPDIR", temporary);
+    for (auto entry = environment.begin(); entry != environment.end(); ++entry)
+        variables.insert(entry.key(), entry.value());
     QProcess host;
     host.setProcessEnvironment(variables);
     host.setStandardInputFile(QProcess::nullDevice());
-    host.start(hostProgram(), arguments + QStringList{"-o", makeWorkingFolder() + "audit.tarn6"});
+    host.start(hostProgram(), arguments);
     if (!host.waitForStarted())
         return -1;
-    while (!holdsModels(temporary) && !host.waitForFinished(1)) {
+    while (!ready() && !host.waitForFinished(1)) {
     }
     if (host.state() == QProcess::Running)
         ::kill(static_cast<pid_t>(host.processId()), signal);
@@ -46,33 +55,67 @@ int statusAfterSignal(const QStringList& arguments, const QString& temporary, in
     return ended ? host.exitCode() : -1;
 }
 
+QStringList compareSamples()
+{
+    return {"compare", packed(sample("submitted"), "a.quill6"), packed(sample("approved"), "b.quill6")};
+}
+
 } // namespace
 
 TEST(WorkingFolder, GoesWhenASignalEndsTheHost)
 {
-    const QStringList compare{"compare", packed(sample("submitted"), "a.quill6"),
-                              packed(sample("approved"), "b.quill6")};
+    const QStringList compare = compareSamples() + QStringList{"-o", makeWorkingFolder() + "audit.tarn6"};
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         const QString temporary = makeWorkingFolder();
         int status = 0;
         for (int attempt = 0; attempt < 10 && status == 0; ++attempt)
-            status = statusAfterSignal(compare, temporary, signal);
+            status = statusAfterSignal(compare, temporary, signal, [&] { return holdsModels(temporary); });
         EXPECT_EQ(status, 128 + signal) << "signal " << signal;
         EXPECT_EQ(findFilesRecursively(temporary), QStringList()) << "signal " << signal;
         EXPECT_TRUE(QDir(temporary).isEmpty()) << "signal " << signal;
     }
 }
 
+TEST(WorkingFolder, GoesWhenASignalComesWhileTheOutputIsWritten)
+{
+    // With the sync slowed, the signal waits for the output's write, and the removal meets the providers' own.
+    const QString outputs = makeWorkingFolder();
+    const QStringList compare = compareSamples() + QStringList{"-o", outputs + "audit.tarn6"};
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QString temporary = makeWorkingFolder();
+        deleteTree(outputs);
+        forceDirectories(outputs);
+        const int status = statusAfterSignal(compare, temporary, SIGTERM, [&] { return !QDir(outputs).isEmpty(); },
+                                             {{"LD_PRELOAD", TARN_FAULT_INJECTOR},
+                                              {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+                                              {"TARN_SLOW_SYNC", "300"}});
+        EXPECT_EQ(status, 128 + SIGTERM) << "attempt " << attempt;
+        EXPECT_TRUE(QDir(temporary).isEmpty())
+            << "attempt " << attempt << ": "
+            << QDirIterator(temporary, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                            QDirIterator::Subdirectories)
+                   .next()
+                   .toStdString();
+    }
+}
+
 TEST(WorkingFolder, OnlyThoseOfEndedProcessesAreRemovedAtTheNextStart)
 {
+    // tarn-Orphan has lost its owner file to a removal that was cut short; tarn-NoOwnr may be one that is starting.
     const QString temporary = makeWorkingFolder();
     const QString elsewhere = makeWorkingFolder();
     for (const QString& folder : {temporary + "tarn-Ab12Cd/", temporary + "tarn-Live01/", elsewhere})
         writeFile(folder + ".owner", "");
     for (const QString& folder : {temporary + "tarn-Ab12Cd/", temporary + "tarn-Live01/", temporary + "tarn-NoOwnr/",
-                                  temporary + "other-Ab12Cd/", elsewhere})
+                                  temporary + "tarn-Orphan/", temporary + "other-Ab12Cd/", elsewhere})
         writeFile(folder + "3/VelaFiles/Quill_1.VELA", "decrypted figures");
     QFile::link(elsewhere, temporary + "tarn-Link01");
+    const QString oldLink = temporary + "tarn-OldLnk";
+    QFile::link(elsewhere, oldLink);
+    const timeval longAgo[2] = {{.tv_sec = 1'000'000'000, .tv_usec = 0}, {.tv_sec = 1'000'000'000, .tv_usec = 0}};
+    for (const QString& old : {temporary + "tarn-Orphan", elsewhere})
+        ASSERT_EQ(::utimes(QFile::encodeName(old).constData(), longAgo), 0);
+    ASSERT_EQ(::lutimes(QFile::encodeName(oldLink).constData(), longAgo), 0);
     const int live = ::open(QFile::encodeName(temporary + "tarn-Live01/.owner").constData(), O_RDWR | O_CLOEXEC);
     ASSERT_EQ(::flock(live, LOCK_EX), 0);
 
@@ -80,8 +123,9 @@ TEST(WorkingFolder, OnlyThoseOfEndedProcessesAreRemovedAtTheNextStart)
     ::close(live);
     EXPECT_EQ(run.status, 0) << run;
     EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
-              (QStringList{"other-Ab12Cd", "tarn-Link01", "tarn-Live01", "tarn-NoOwnr"}));
+              (QStringList{"other-Ab12Cd", "tarn-Link01", "tarn-Live01", "tarn-NoOwnr", "tarn-OldLnk"}));
     EXPECT_TRUE(fileExists(temporary + "tarn-Live01/3/VelaFiles/Quill_1.VELA"));
+    EXPECT_TRUE(fileExists(temporary + "tarn-NoOwnr/3/VelaFiles/Quill_1.VELA"));
     EXPECT_TRUE(fileExists(elsewhere + "3/VelaFiles/Quill_1.VELA"));
 }
 
@@ -100,6 +144,36 @@ TEST(WorkingFolder, ATmpdirThatIsNoFolderIsNamed)
         EXPECT_EQ(run.status, 1) << run;
         EXPECT_THAT(run.err, HasSubstr(("TMPDIR " + folder + ": cannot hold the working folder").toStdString()));
         EXPECT_THAT(run.err, HasSubstr(cause));
+        EXPECT_FALSE(fileExists(output));
+    }
+}
+
+TEST(WorkingFolder, AnEntryThatItCannotHoldIsNamedWithItsPackage)
+{
+    const QString project = unpacked(packed(sample("approved"), "a.quill6"));
+    const QString content = makeWorkingFolder() + "content";
+    writeFile(content, "x");
+    const struct
+    {
+        QStringList names;
+        std::string line;
+    } cases[] = {
+        {{"VelaFiles/" + QString(5000, u'x')}, "the entry \"VelaFiles/xxxx"},
+        {{"VelaFiles/twin", "VelaFiles/twin/inner"},
+         "the entry \"VelaFiles/twin/inner\" cannot be unpacked: File exists"},
+    };
+    for (const auto& hostile : cases) {
+        NimbZipFile zip;
+        zip.addFolder(project);
+        for (const QString& name : hostile.names)
+            zip.addFile(name, content);
+        const QString package = makeWorkingFolder() + "a.quill6";
+        zip.saveToFile(package);
+        const QString output = makeWorkingFolder() + "audit.tarn6";
+        const HostRun run = runHost({"generate", package, "-o", output});
+        EXPECT_EQ(run.status, 1) << run;
+        EXPECT_THAT(run.err, HasSubstr(package.toStdString() + ": " + hostile.line)) << run;
+        EXPECT_THAT(run.err, testing::EndsWith(hostile.names.size() == 1 ? ": File name too long\n" : "File exists\n"));
         EXPECT_FALSE(fileExists(output));
     }
 }

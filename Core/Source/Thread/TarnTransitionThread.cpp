@@ -23,7 +23,14 @@ void TarnTransitionThread::run()
     } catch (...) {
         const QString text =
             QStringLiteral("工程BidNodeID=%1,转换失败:%2").arg(QString::number(m_task.node.id()), currentFailureText());
-        m_manager->recordFailure(std::make_exception_ptr(NimbException(text)));
+        NimbFileFault fault; // the file and the cause stay, for the caller to tell failures apart
+        try {
+            throw;
+        } catch (const NimbException& failure) {
+            fault = failure.fault();
+        } catch (...) {
+        }
+        m_manager->recordFailure(std::make_exception_ptr(NimbException(text, fault)));
     }
 }
 

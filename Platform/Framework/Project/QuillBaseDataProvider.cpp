@@ -1,10 +1,9 @@
 #include "QuillBaseDataProvider.h"
 
+#include "NimbFileUtils.h"
 #include "NimbZipFile.h"
 #include "QuillConfigKeys.h"
 #include "QuillFolderProviders.h"
-
-#include <QDir>
 
 QuillBaseDataProvider::QuillBaseDataProvider(QString section, const QString& folder)
     : m_section(std::move(section)), m_prices(std::make_unique<QuillInfoPricesProvider>(*this))
@@ -20,9 +19,14 @@ QuillBaseDataProvider::~QuillBaseDataProvider()
 
 void QuillBaseDataProvider::removeOwnFolder() noexcept
 {
-    // What cannot be removed now goes with the process's folder.
-    if (std::exchange(m_ownsWorkPath, false))
-        QDir(m_workPath).removeRecursively();
+    // Through the platform, so that it waits for a removal that a signal has begun; what cannot be removed now goes
+    // with the process's folder.
+    if (std::exchange(m_ownsWorkPath, false)) {
+        try {
+            deleteTree(m_workPath);
+        } catch (const NimbException&) {
+        }
+    }
 }
 
 void QuillBaseDataProvider::setWorkPath(const QString& path)

@@ -15,7 +15,7 @@ void writingTo(const QString& path, Write&& write)
     } catch (const NimbWriteFailure& failure) {
         if (failure.path() == path)
             throw;
-        throw NimbWriteFailure(path, failure.cause());
+        throw NimbWriteFailure(path, failure.cause(), NimbFileRole::Output, failure.systemError());
     }
 }
 

@@ -1,11 +1,10 @@
 #include "QuillProjectService.h"
 
 #include "IQuillDataProvider.h"
+#include "NimbFileUtils.h"
 #include "QuillCommandScope.h"
 #include "QuillException.h"
 #include "QuillVelaUtils.h"
-
-#include <QFile>
 
 QuillProjectService::QuillProjectService(IQuillServiceFacade* facade, IQuillContextService* context,
                                          INimbBizServiveRegionPluginFacade* regionFacade)
@@ -39,8 +38,12 @@ void QuillProjectService::close()
     if (m_servicePlugin)
         m_servicePlugin->unRegisterRegionPlugin();
     // A destructor may be calling, and the log goes with the working folder at the latest.
-    if (m_model)
-        QFile::remove(normalizedPath(getProjLogFileName(modelFile())));
+    if (m_model) {
+        try {
+            deleteFile(getProjLogFileName(modelFile()));
+        } catch (const NimbException&) {
+        }
+    }
 }
 
 void QuillProjectService::doBeforeExecute(const QString& command)

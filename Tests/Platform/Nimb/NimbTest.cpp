@@ -5,9 +5,11 @@
 #include "NimbZipFile.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <QTextCodec>
+#include <QtEndian>
 
 #include <csignal>
 
@@ -307,5 +309,130 @@ TEST(ZipFile, PacksNoNameThatUnpackingWouldRefuse)
         EXPECT_THAT(failureOf([&] { zip.saveToFile(folder + "package"); }), HasSubstr("cannot pack"))
             << names.join(",").toStdString();
         EXPECT_FALSE(fileExists(folder + "package"));
+    }
+}
+
+namespace {
+
+/// Makes the entry state `size` as its unpacked size, in its local header and in the central directory alike.
+void stateSize(QByteArray& package, const QByteArray& name, quint32 size)
+{
+    constexpr int kLocalName = 30, kLocalSize = 22, kCentralName = 46, kCentralSize = 24;
+    const int local = package.indexOf(name);
+    const int central = package.indexOf(name, local + name.size());
+    ASSERT_TRUE(local >= kLocalName && central > local) << name.toStdString();
+    for (const int at : {local - kLocalName + kLocalSize, central - kCentralName + kCentralSize})
+        qToLittleEndian(size, package.data() + at);
+}
+
+} // namespace
+
+TEST(ZipFile, AnEntryThatLiesAboutItsSizeLeavesNeitherFilesNorFolders)
+{
+    const QString package = packageOf({"kept/a/good", "lying/b/entry"});
+    QByteArray bytes = readFile(package);
+    stateSize(bytes, "lying/b/entry", 3);
+    writeFile(package, bytes);
+    const QString folder = makeWorkingFolder();
+    forceDirectories(folder + "kept");
+    writeFile(folder + "kept/mine", "stays");
+
+    EXPECT_THAT(failureOf([&] { NimbZipFile::extract(package, folder); }),
+                HasSubstr("\"lying/b/entry\" does not have its stated size"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"kept"});
+    EXPECT_EQ(QDir(folder + "kept").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"mine"});
+    EXPECT_THAT(failureOf([&] { NimbZipFile::extract(package, folder + "new/inner"); }), HasSubstr("stated size"));
+    EXPECT_FALSE(directoryExists(folder + "new"));
+}
+
+TEST(IniFile, OneLargerThanAnyRealOneIsRefusedUnread)
+{
+    const qint64 saved = NimbIniFile::sizeLimit();
+    NimbIniFile::setSizeLimit(100);
+    const QString folder = makeWorkingFolder();
+    writeFile(folder + "Overview.ini", "[Project]\nRegion=" + QByteArray(200, 'x') + '\n');
+    writeFile(folder + "small.ini", "[Project]\nRegion=1\n");
+    writeFile(folder + "Quill.VELA", QByteArray(200, 'x'));
+    NimbZipFile zip;
+    zip.addFile("VelaFiles/Quill.VELA", folder + "Quill.VELA");
+    zip.saveToFile(folder + "models");
+    zip.addFile("Overview.ini", folder + "Overview.ini");
+    zip.saveToFile(folder + "package");
+
+    EXPECT_THAT(failureOf([&] { NimbIniFile ini(folder + "Overview.ini"); }),
+                HasSubstr((folder + "Overview.ini: the ini file is larger than").toStdString()));
+    EXPECT_EQ(NimbIniFile(folder + "small.ini").readString("Project", "Region"), "1");
+    const std::string refusal = (folder + "package: the entry \"Overview.ini\" is larger than").toStdString();
+    EXPECT_THAT(failureOf([&] { NimbZipFile::readItem(folder + "package", "Overview.ini"); }), HasSubstr(refusal));
+    EXPECT_THAT(failureOf([&] { NimbZipFile::extract(folder + "package", folder + "out"); }), HasSubstr(refusal));
+    EXPECT_FALSE(directoryExists(folder + "out"));
+    EXPECT_EQ(NimbZipFile::readItem(folder + "models", "VelaFiles/Quill.VELA").size(), 200);
+    NimbIniFile::setSizeLimit(saved);
+    EXPECT_EQ(saved, 16 << 20);
+}
+
+namespace {
+
+template <typename Action>
+NimbFileFault faultOf(Action&& action)
+{
+    try {
+        action();
+    } catch (const NimbException& failure) {
+        return failure.fault();
+    }
+    ADD_FAILURE() << "nothing was thrown";
+    return {};
+}
+
+} // namespace
+
+TEST(Files, AFailureSaysWhichFileInWhatRoleAndWhy)
+{
+    const QString folder = makeWorkingFolder();
+    writeFile(folder + "file", "x");
+    const NimbFileFault write = faultOf([&] { writeFile(folder + "file/below", "y"); });
+    EXPECT_EQ(write.role, NimbFileRole::WorkingFolder);
+    EXPECT_EQ(write.file, folder + "file/");
+    EXPECT_EQ(write.error, EEXIST);
+    EXPECT_TRUE(write.writing);
+    const NimbFileFault read = faultOf([&] { readFile(folder + "missing"); });
+    EXPECT_EQ(read.role, NimbFileRole::WorkingFolder);
+    EXPECT_FALSE(read.writing);
+    EXPECT_EQ(faultOf([] { readFile("/nonexistent/input"); }).role, NimbFileRole::Input);
+}
+
+TEST(ZipFile, AnEntryThatTheFolderCannotHoldIsTheFaultOfThePackage)
+{
+    const QString longName = "a/" + QString(300, u'x');
+    const struct
+    {
+        QStringList names;
+        QString entry;
+        const char* cause;
+    } cases[] = {
+        {{longName}, longName, "File name too long"},
+        {{QString("a/").repeated(2100) + "x"}, QString("a/").repeated(2100) + "x", "File name too long"},
+        {{"dup", "dup/inner"}, "dup/inner", "File exists"},
+        {{"dup/inner", "dup"}, "dup", "Is a directory"},
+    };
+    for (const auto& hostile : cases) {
+        const QString package = packageOf(hostile.names);
+        const QString folder = makeWorkingFolder();
+        try {
+            NimbZipFile::extract(package, folder);
+            ADD_FAILURE() << "unpacked " << hostile.entry.left(20).toStdString();
+        } catch (const NimbException& failure) {
+            EXPECT_EQ(failure.role(), NimbFileRole::Input);
+            EXPECT_EQ(failure.file(), package);
+            EXPECT_EQ(failure.entry(), hostile.entry);
+            EXPECT_EQ(failure.cause(), hostile.cause);
+            EXPECT_THAT(failure.message().toStdString(),
+                        HasSubstr((package + ": the entry \"" + hostile.entry.left(20)).toStdString()));
+            EXPECT_THAT(failure.message().toStdString(),
+                        HasSubstr(std::string("cannot be unpacked: ") + hostile.cause));
+            EXPECT_LT(failure.message().size(), 300);
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 }

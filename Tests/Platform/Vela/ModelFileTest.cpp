@@ -70,7 +70,9 @@ TEST_F(VelaFiles, FailuresNameTheFile)
     EXPECT_THAT(refusalOf([&] { VelaModelFile::load(path); }), HasSubstr("单位.VELA"));
     writeFile(path, "plain text");
     EXPECT_THAT(refusalOf([&] { VelaModelFile::load(path); }), HasSubstr("单位.VELA: it is no model file"));
-    EXPECT_THAT(refusalOf([&] { VelaModelFile::save(model, path + "/below"); }), HasSubstr("单位.VELA"));
+    // A failure to write is the disk's, and says why.
+    EXPECT_THAT(failureOf<NimbWriteFailure>([&] { VelaModelFile::save(model, path + "/below"); }),
+                HasSubstr("单位.VELA/: cannot create the folder: File exists"));
 }
 
 TEST_F(VelaFiles, FailedLoadKeepsWhatWasRead)
