@@ -139,7 +139,7 @@ private:
 void useUtf8FileNames()
 {
     // Qt owns and deletes the codecs made.
-    static QTextCodec* const codec = new SystemCodec; // NOLINT(cppcoreguidelines-owning-memory)
+    static QTextCodec* const codec = new SystemCodec;
     QTextCodec::setCodecForLocale(codec);
 }
 
