@@ -81,7 +81,10 @@ TEST(WorkingFolder, GoesWhenASignalComesWhileTheOutputIsWritten)
     // With the sync slowed, the signal waits for the output's write, and the removal meets the providers' own.
     const QString outputs = makeWorkingFolder();
     const QStringList compare = compareSamples() + QStringList{"-o", outputs + "audit.tarn6"};
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // A signal that the disk lock holds up until the last write is done may find the host ending by itself (status 0);
+    // the folder must go either way, and such a run is tried again.
+    int signalled = 0;
+    for (int attempt = 0; signalled < 3 && attempt < 20; ++attempt) {
         const QString temporary = makeWorkingFolder();
         deleteTree(outputs);
         forceDirectories(outputs);
@@ -89,7 +92,8 @@ TEST(WorkingFolder, GoesWhenASignalComesWhileTheOutputIsWritten)
                                              {{"LD_PRELOAD", TARN_FAULT_INJECTOR},
                                               {"ASAN_OPTIONS", "verify_asan_link_order=0"},
                                               {"TARN_SLOW_SYNC", "300"}});
-        EXPECT_EQ(status, 128 + SIGTERM) << "attempt " << attempt;
+        signalled += status == 0 ? 0 : 1;
+        EXPECT_TRUE(status == 0 || status == 128 + SIGTERM) << "attempt " << attempt << ": status " << status;
         EXPECT_TRUE(QDir(temporary).isEmpty())
             << "attempt " << attempt << ": "
             << QDirIterator(temporary, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
@@ -97,6 +101,7 @@ TEST(WorkingFolder, GoesWhenASignalComesWhileTheOutputIsWritten)
                    .next()
                    .toStdString();
     }
+    EXPECT_EQ(signalled, 3);
 }
 
 TEST(WorkingFolder, OnlyThoseOfEndedProcessesAreRemovedAtTheNextStart)
