@@ -1,5 +1,8 @@
 #pragma once
 
+// The framework's base service containers, one for a bid and one for a unit project, from which each module derives its
+// own.
+
 #include "QuillBatchReplaceService.h"
 #include "QuillPreviewService.h"
 #include "QuillServiceTrigger.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// The framework's base classes of the function data: the copy of it for some nodes (QuillCloneFuncDataProvider), the
+// report service (QuillBaseFuncReportService) and the function-data service (QuillBaseFuncDataService).
+
 #include "IQuillServiceContainer.h"
 #include "QuillRegionPlugin.h"
 

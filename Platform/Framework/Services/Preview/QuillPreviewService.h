@@ -1,5 +1,8 @@
 #pragma once
 
+// The framework's base classes of what a project shows: its information (QuillProjectInfoService), the bid's cost
+// (QuillBidCostService) and the previews of a bid and of a unit, with the base they share.
+
 #include "IQuillServiceContainer.h"
 #include "QuillBuilderPreviewFile.h"
 #include "QuillRegionPlugin.h"
