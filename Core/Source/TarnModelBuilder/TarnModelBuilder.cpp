@@ -75,6 +75,7 @@ void refuseLossyCopy(const VelaModel& source, const VelaModel& auditUnit)
     }
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): what is copied, then where to, as in every copy
 void refuseRowsWithoutTable(const VelaModel& source, const VelaModel& target, const QStringList& takenElsewhere)
 {
     QStringList lost;
