@@ -134,6 +134,35 @@ TEST_P(HostModule, RefusesABudget)
     EXPECT_FALSE(fileExists(output));
 }
 
+TEST(HostModules, RefuseAUnitPricedByNormAgainstOnePricedByBillInEachModule)
+{
+    const auto project = [](const char* unit) {
+        return json(R"({"bid": {"BusinessDB": {"BidNode": [{"BidNodeID": 0, "NodeType": 0, "NodeName": "工程"},
+            {"BidNodeID": 1, "PID": 0, "NodeType": 1, "NodeName": "楼"},
+            {"BidNodeID": 2, "PID": 1, "NodeType": 2, "NodeName": "土建"}]}}, "units": {"2": )" +
+                    QByteArray(unit) + "}}");
+    };
+    const QJsonObject submitted = project(R"({"BusinessDB": {"Option": [{"EstiType": 2}], "FBFXNormItem": [
+        {"NormItemID": 1, "Code": "1-1", "Quantity": 1, "Rate": 50, "Amount": 50},
+        {"NormItemID": 2, "Code": "1-2", "Quantity": 1, "Rate": 7, "Amount": 7}]}})");
+    const QJsonObject approved = project(R"({"BusinessDB": {"Option": [{"EstiType": 1}], "FBFXBQItem": [
+        {"BQItemID": 1, "Code": "010101001001", "Quantity": 1, "Rate": 300, "Amount": 300}]}})");
+    for (const auto& [module, extension] :
+         {std::pair{QuillModule::Budget, ".quill6"}, std::pair{QuillModule::Settlement, ".jorv6"},
+          std::pair{QuillModule::Estimate, ".pexo6"}}) {
+        SCOPED_TRACE(extension);
+        const QString output = makeWorkingFolder() + "audit.tarn6";
+        const HostRun run =
+            runHost({"compare", packed(submitted, QString("s") + extension, module),
+                     packed(approved, QString("a") + extension, module), "--module", moduleCode(module), "-o", output});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_THAT(
+            run.err,
+            HasSubstr("送审单位工程“土建”为定额计价（EstiType 2），审定单位工程“土建”为清单计价（EstiType 1）"));
+        EXPECT_FALSE(fileExists(output));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modules, HostModule,
                          testing::Values(Module{QuillModule::Settlement, "settlement", ".jorv6", {2, 3, 5}},
                                          Module{QuillModule::Estimate, "estimate", ".pexo6", {2, 3}}));

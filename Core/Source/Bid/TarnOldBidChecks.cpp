@@ -4,6 +4,7 @@
 #include "QuillException.h"
 #include "QuillInstallPathUtils.h"
 #include "QuillVelaUtils.h"
+#include "TarnModelBuilder.h"
 #include "TarnYSBidDataProvider.h"
 #include "VelaModelFile.h"
 #include "VelaScopes.h"
@@ -114,11 +115,7 @@ private:
 
 bool isSameEstiType(const VelaRecord& node, int firstPricing)
 {
-    if (!node.hasField(pfnEstiType))
-        return true;
-    const int pricing = node.asInteger(pfnEstiType);
-    return firstPricing == EstiType::Bill ? pricing == EstiType::Bill
-                                          : pricing == EstiType::Norm || pricing == EstiType::NormAllIn;
+    return !node.hasField(pfnEstiType) || ::isSameEstiType(node.asInteger(pfnEstiType), firstPricing);
 }
 
 bool isSpecial(const VelaRecord& node)

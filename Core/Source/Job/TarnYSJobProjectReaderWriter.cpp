@@ -1,6 +1,7 @@
 #include "TarnYSJobProjectReaderWriter.h"
 
 #include "IQuillUpdateService.h"
+#include "QuillBidSyncUtils.h"
 #include "QuillDebugLogUtils.h"
 #include "QuillException.h"
 #include "QuillVelaUtils.h"
@@ -12,6 +13,7 @@
 #include "TarnUtils.h"
 #include "TarnYSJobDataProvider.h"
 
+#include <QFileInfo>
 #include <QScopedValueRollback>
 
 TarnYSJobProjectReader::TarnYSJobProjectReader(ITarnNewJobService* hookHost, IQuillContextService* context,
@@ -117,6 +119,10 @@ bool TarnYSJobProjectReader::buildContrast(const QString& submittedPath, const R
     m_common.progress.step(TarnReadSteps::ApprovedUnitRead);
     if (!m_common.acceptsPair({.approved = approvedUnit, .submitted = submittedUnit}, *m_provider, {}))
         return false;
+    refuseDifferentPricing(
+        {.approved = QFileInfo(approved.path).fileName(), .submitted = QFileInfo(submittedPath).fileName()},
+        {.approved = QuillShareJobInfoUtils::getEstiType(approvedUnit),
+         .submitted = QuillShareJobInfoUtils::getEstiType(submittedUnit)});
 
     // The merge loads it again: a large unit is then not in memory three times while the audit model is built.
     submittedUnit = {};

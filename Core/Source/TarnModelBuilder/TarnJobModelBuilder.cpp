@@ -100,6 +100,7 @@ VelaModel TarnJobModelBuilder::buildModel(VelaModel& source, const TarnJobBuildO
     refuseTrialBillStyle(source);
     refuseParentCycles(source);
     VelaModel model = loadTemplateModel(source, options.templateForEditing);
+    refuseLostRows(source, model, options.copySS);
     if (m_hookHost)
         m_hookHost->onBeforeBuildJobModel(m_node, source, model, m_product);
 
@@ -158,9 +159,13 @@ VelaModel TarnJobModelBuilder::loadTemplateModel(const VelaModel& source, bool f
     const QString wanted = QStringLiteral("计价方式 EstiType 为 %1 的单位工程（“%2”）")
                                .arg(QuillShareJobInfoUtils::getEstiType(source))
                                .arg(getTemplateIdent(source));
-    VelaModel model = loadAuditTemplate(getTemplateFileName(source), wanted, forEditing);
-    refuseLossyCopy(source, model);
-    return model;
+    return loadAuditTemplate(getTemplateFileName(source), wanted, forEditing);
+}
+
+// The copy goes table by table through the template, and passes over a table that the template lacks.
+void TarnJobModelBuilder::refuseLostRows(const VelaModel& source, const VelaModel& model, bool copySS) const
+{
+    refuseRowsWithoutTable(source, model, TarnUpdateDataCopyExecutor::notOfApprovedSide(copySS));
 }
 
 void TarnJobModelBuilder::afterCopySDData(const VelaModel& model)

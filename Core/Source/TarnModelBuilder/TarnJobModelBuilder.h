@@ -36,6 +36,8 @@ protected:
     virtual void copySSData(const VelaModel& model, VelaModel& source);
     /// Of a settlement unit; one without a node is outside the contract.
     virtual bool isWithinContract(const VelaModel& source) const;
+    /// Throws when the copy of `source` into the template `model` would lose rows.
+    virtual void refuseLostRows(const VelaModel& source, const VelaModel& model, bool copySS) const;
 
     ITarnContextService* getTarnContextService() const;
 

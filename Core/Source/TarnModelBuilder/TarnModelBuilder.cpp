@@ -75,6 +75,57 @@ void refuseLossyCopy(const VelaModel& source, const VelaModel& auditUnit)
     }
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): what is copied, then where to, as in every copy
+void refuseRowsWithoutTable(const VelaModel& source, const VelaModel& target, const QStringList& takenElsewhere)
+{
+    QStringList lost;
+    for (const VelaDatabase& database : source.databases()) {
+        if (takenElsewhere.contains(database.name(), Qt::CaseInsensitive))
+            continue;
+        const VelaDatabase place = target.find(database.name());
+        for (const VelaTable& table : database.tables()) {
+            if (table.recordCount() > 0 && !takenElsewhere.contains(table.fullName(), Qt::CaseInsensitive) &&
+                !(place && place.findTable(table.fullName())))
+                lost << table.fullName();
+        }
+    }
+    if (!lost.isEmpty())
+        throw QuillException(
+            QStringLiteral("单位工程的 %1 表有数据，审核工程中却没有存放它们的表：这些行会丢失").arg(lost.join(u'、')));
+}
+
+bool isSameEstiType(int pricing, int firstPricing)
+{
+    return firstPricing == EstiType::Bill ? pricing == EstiType::Bill
+                                          : pricing == EstiType::Norm || pricing == EstiType::NormAllIn;
+}
+
+namespace {
+
+bool isPricing(int pricing)
+{
+    return pricing == EstiType::Bill || pricing == EstiType::Norm || pricing == EstiType::NormAllIn;
+}
+
+QString unitText(const QString& side, const QString& name, int pricing)
+{
+    const QString way = pricing == EstiType::Bill ? QStringLiteral("清单计价") : QStringLiteral("定额计价");
+    const QString unit = name.isEmpty() ? side : QStringLiteral("%1“%2”").arg(side, name);
+    return QStringLiteral("%1为%2（EstiType %3）").arg(unit, way).arg(pricing);
+}
+
+} // namespace
+
+void refuseDifferentPricing(const TarnSides<QString>& names, const TarnSides<int>& pricings)
+{
+    if (!isPricing(pricings.submitted) || !isPricing(pricings.approved) ||
+        isSameEstiType(pricings.submitted, pricings.approved))
+        return;
+    throw QuillException(QStringLiteral("%1，%2：计价方式不同的单位工程不能对比审核")
+                             .arg(unitText(QStringLiteral("送审单位工程"), names.submitted, pricings.submitted),
+                                  unitText(QStringLiteral("审定单位工程"), names.approved, pricings.approved)));
+}
+
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a path and a template name
 VelaModel loadAuditTemplate(const QString& path, const QString& wanted, bool forEditing)
 {

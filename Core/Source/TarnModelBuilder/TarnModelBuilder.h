@@ -3,6 +3,7 @@
 // The entries of the model builders. They run on the calling thread, borrow every pointer and catch nothing.
 // The hook host, the match form and the progress form may be null.
 
+#include "TarnSides.h"
 #include "TarnTypes.h"
 
 class IQuillBidDataProvider;
@@ -63,6 +64,18 @@ void refuseParentCycles(const VelaModel& model);
 
 /// Throws when a unit has items that the audit template has no table for, as when it is priced in another way.
 void refuseLossyCopy(const VelaModel& source, const VelaModel& auditUnit);
+/// Throws, naming the tables, when `source` holds rows in a table that `target` lacks, so that a copy or a merge into
+/// it would lose them. A name among `takenElsewhere` stands for a table, or for all tables of a database, whose rows
+/// reach the audit by another way.
+void refuseRowsWithoutTable(const VelaModel& source, const VelaModel& target, const QStringList& takenElsewhere = {});
+
+/// Whether a unit priced as `pricing` keeps its items in the same tables as one priced as `firstPricing`: bill
+/// pricing (`EstiType` 1) against norm pricing (2 or 3).
+bool isSameEstiType(int pricing, int firstPricing);
+/// Throws, naming both units and both pricings, when a submitted unit and its approved partner are priced in the two
+/// ways: the items of the one have no place in the other. A side with no pricing (0, no model file) is not judged
+/// here. Names may be empty.
+void refuseDifferentPricing(const TarnSides<QString>& names, const TarnSides<int>& pricings);
 
 /// Throws, naming what was `wanted`, when there is no such template.
 VelaModel loadAuditTemplate(const QString& path, const QString& wanted, bool forEditing);

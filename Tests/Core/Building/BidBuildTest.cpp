@@ -220,6 +220,18 @@ TEST_F(BidBuild, AUnitDropsTheEditorsMarksAndKeepsItsFormulasAndNestedRows)
         EXPECT_TRUE(table.locateEx(holds)) << holds;
 }
 
+TEST_F(BidBuild, AUnitWithRowsThatItsAuditTemplateCannotHoldIsRefused)
+{
+    // Rows of the bill tables in a unit that says it is priced by norm, whose template has no bill tables.
+    VelaModel source = plainModel(identBQEsti, json(R"({"Option": [{"EstiType": 2}],
+        "FBFXBQWorkScope": [{"BQWorkScopeID": 1, "Description": "挖土"}]})"));
+    EXPECT_THAT(
+        failureOf([&] {
+            TarnJobModelBuilder(nullptr, &context, product, kDefaultTransData, {}, nullptr, {}).buildModel(source, {});
+        }),
+        HasSubstr("FBFXBQWorkScope"));
+}
+
 TEST_F(BidBuild, AShanghaiSettlementWithoutATotalRowComputesItsIndexes)
 {
     VelaModel source = plainModel(identHTWBQEsti, json(R"({"Option": [{"Region": "ShangHai"}], "Summary": [

@@ -9,6 +9,8 @@
 
 #include <random>
 
+using testing::HasSubstr;
+
 namespace {
 
 /// A project from a sketch of its tree. "A(u=5 v=7)" is a single item with two units of those amounts; "#=3" is the
@@ -190,6 +192,21 @@ TEST_F(CompareBuild, APairedUnitNeedsItsSubmittedFile)
     EXPECT_THAT(failureOf([&] { compare(withoutFile, projectFrom("u=10")); }), testing::HasSubstr("BidNodeID=1"));
     compare(projectFrom("u=1"), withoutFile);
     EXPECT_EQ(sketchOf(nodes().findByID(0)), "u=1/0");
+}
+
+TEST_F(CompareBuild, APairOfUnitsPricedByNormAndByBillIsRefusedBeforeAnyUnitIsWritten)
+{
+    const QJsonObject normUnit = json(R"({"BusinessDB": {"Option": [{"EstiType": 2}], "FBFXNormItem": [
+        {"NormItemID": 1, "Code": "1-1", "Quantity": 1, "Rate": 50, "Amount": 50},
+        {"NormItemID": 2, "Code": "1-2", "Quantity": 1, "Rate": 7, "Amount": 7}]}})");
+    const QJsonObject submitted = projectOf({oneItemUnit(1), normUnit});
+    const QJsonObject approved = projectOf({oneItemUnit(10), oneItemUnit(300)});
+
+    const std::string failure = failureOf([&] { compare(submitted, approved); });
+    EXPECT_THAT(failure, HasSubstr("送审单位工程“单位3”为定额计价（EstiType 2）"));
+    EXPECT_THAT(failure, HasSubstr("审定单位工程“单位3”为清单计价（EstiType 1）"));
+    // Not even the unit of one pricing on both sides was merged and saved.
+    EXPECT_FALSE(load(provider.findJobFileInfo(2)->getFilePath()).find(dbnAuditingDB));
 }
 
 TEST_F(CompareBuild, TheMatchFormsEditsStandWhenItSaysSo)

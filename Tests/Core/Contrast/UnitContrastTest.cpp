@@ -287,4 +287,64 @@ TEST(UnitContrast, UnitsThatArePricedInDifferentWaysAreRefused)
         NimbException);
 }
 
+/// A submitted unit whose rows an approved unit of the other pricing has no place for.
+struct LossyPair
+{
+    const char* name;
+    QString approvedIdent;
+    QString submittedIdent;
+    QByteArray submitted;
+    const char* refusal; ///< a part of the error text
+};
+
+void PrintTo(const LossyPair& pair, std::ostream* out)
+{
+    *out << pair.name;
+}
+
+const LossyPair kLossyPairs[] = {
+    {"norm_items_without_titles", identBQEsti, identNormEsti,
+     R"({"Option": [{"EstiType": 2}], "FBFXNormItem": [{"NormItemID": 1, "Code": "1-1", "Amount": 50},
+                                                         {"NormItemID": 2, "Code": "1-2", "Amount": 7}]})",
+     "定额计价（EstiType 2）"},
+    {"all_in_norm_items", identBQEsti, identNormEsti,
+     R"({"Option": [{"EstiType": 3}], "FBFXNormItem": [{"NormItemID": 1, "Code": "1-1", "Amount": 50}]})",
+     "审定单位工程为清单计价（EstiType 1）"},
+    {"bill_items", identNormEsti, identBQEsti,
+     R"({"Option": [{"EstiType": 1}], "FBFXBQItem": [{"BQItemID": 1, "Code": "010101001001", "Amount": 300}]})",
+     "送审单位工程为清单计价（EstiType 1）"},
+    // Without a pricing to tell, the tables do.
+    {"unpriced_norm_items", identBQEsti, identNormEsti,
+     R"({"Option": [{"EstiType": null}], "FBFXNormItem": [{"NormItemID": 1, "Code": "1-1", "Amount": 50}]})",
+     "FBFXNormItem"},
+    {"unpriced_bill_work_scopes", identNormEsti, identBQEsti,
+     R"({"Option": [{"EstiType": null}], "FBFXBQItemTitle": [{"BQItemTitleID": 1}],
+         "FBFXBQItem": [{"BQItemID": 1, "BQItemTitleID": 1, "Amount": 300}],
+         "FBFXBQWorkScope": [{"BQWorkScopeID": 1, "BQItemID": 1, "Description": "挖土"}]})",
+     "FBFXBQItemTitle、FBFXBQItem、FBFXBQWorkScope"},
+};
+
+class LossyContrast : public testing::TestWithParam<LossyPair>
+{};
+
+TEST_P(LossyContrast, IsRefusedBeforeTheApprovedUnitChanges)
+{
+    TestContext context;
+    const bool byBills = GetParam().approvedIdent == identBQEsti;
+    const VelaModel audit =
+        auditModel(GetParam().approvedIdent, byBills ? rowsOf(ptnFBFXBQItem, R"({"BQItemID": 1, "Amount": 300})")
+                                                     : rowsOf(ptnFBFXNormItem, R"({"NormItemID": 1, "Amount": 300})"));
+    optionsOf(audit).setAsInteger(pfnEstiType, byBills ? EstiType::Bill : EstiType::Norm);
+    const QJsonObject before = QuillDescription::describeModel(audit);
+    VelaModel submitted = plainModel(GetParam().submittedIdent, json(GetParam().submitted));
+
+    EXPECT_THAT(
+        failureOf([&] { execContrastAuditModelBuilder(audit, submitted, &context, nullptr, QuillModule::Budget, {}); }),
+        testing::HasSubstr(GetParam().refusal));
+    EXPECT_TRUE(QuillDescription::describeModel(audit) == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(UnitContrast, LossyContrast, testing::ValuesIn(kLossyPairs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

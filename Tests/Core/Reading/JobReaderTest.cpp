@@ -62,6 +62,17 @@ TEST_F(JobReader, MergesAPairAndKeepsTheSubmittedUnit)
     EXPECT_EQ(form.calls.last(), "hide");
 }
 
+TEST_F(JobReader, RefusesAUnitPricedByNormAgainstOnePricedByBillAndNamesBoth)
+{
+    const QString norm = packed(standAlone(json(R"({"BusinessDB": {"Option": [{"EstiType": 2}],
+        "FBFXNormItem": [{"NormItemID": 1, "Code": "1-1", "Quantity": 1, "Rate": 50, "Amount": 50}]}})")),
+                                "定额.quill6");
+    const std::string failure = failureOf([&] { compare(norm, approved); });
+    EXPECT_THAT(failure, testing::HasSubstr("送审单位工程“定额.quill6”为定额计价（EstiType 2）"));
+    EXPECT_THAT(failure, testing::HasSubstr("审定单位工程“审定.quill6”为清单计价（EstiType 1）"));
+    EXPECT_FALSE(directoryExists(editorFolder()));
+}
+
 TEST_F(JobReader, RefusalsLeaveNoEditorCopy)
 {
     const TestMessageBox box;

@@ -53,6 +53,7 @@ private:
     void setSummarySSBaseAmount() const;
 
     // The units.
+    void refuseUnitsOfDifferentPricing() const;
     void prepareNode(const VelaRecord& node, TarnCompareThreadManager& manager) const;
     void addIndexModelBidNode(const VelaRecord& node) const;
     void copyIndexRootNode(const VelaTable& indexNodes) const;

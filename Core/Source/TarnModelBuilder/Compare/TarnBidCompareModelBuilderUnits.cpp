@@ -8,6 +8,7 @@
 #include "TarnBidNodeMatcher.h"
 #include "TarnBidSyncUtils.h"
 #include "TarnCompareThreadManager.h"
+#include "TarnModelBuilder.h"
 #include "TarnReportUtils.h"
 #include "TarnSSEditFileUtils.h"
 #include "TarnUtils.h"
@@ -35,6 +36,7 @@ VelaRecord copyFor(const VelaTable& table, const VelaRecord& node)
 
 void TarnBidCompareModelBuilder::buildJobModels()
 {
+    refuseUnitsOfDifferentPricing();
     const VelaLoadStateScope loading(m_model);
     const QString funcDataFile = m_in.provider->getFuncDataFile();
     if (!m_in.funcData)
@@ -56,6 +58,22 @@ void TarnBidCompareModelBuilder::buildJobModels()
     QuillVelaUtils::saveModelToFile(m_in.funcData, funcDataFile);
     if (m_indexModel)
         QuillVelaUtils::saveModelToFile(m_indexModel, indexFile);
+}
+
+/// Before the first unit is merged and saved, for the pairs that their nodes tell; the merge itself refuses any other
+/// by its units' own options.
+void TarnBidCompareModelBuilder::refuseUnitsOfDifferentPricing() const
+{
+    for (const VelaRecord& node : recordsInTreeOrder(nodes())) {
+        if (!ownsModelFile(nodeType(node)) || !hasSubmittedPartner(node))
+            continue;
+        const VelaRecord partner = submittedNodes().findByID(node.asInteger(pfn_SS_BidNodeID));
+        if (!partner)
+            continue;
+        refuseDifferentPricing({.approved = node.asString(pfnNodeName), .submitted = partner.asString(pfnNodeName)},
+                               {.approved = valueIfPresent(node, pfnEstiType).toInt(),
+                                .submitted = valueIfPresent(partner, pfnEstiType).toInt()});
+    }
 }
 
 void TarnBidCompareModelBuilder::prepareNode(const VelaRecord& node, TarnCompareThreadManager& manager) const

@@ -2,6 +2,7 @@
 
 #include "IQuillContextService.h"
 #include "ITarnNewJobService.h"
+#include "QuillBidSyncUtils.h"
 #include "QuillException.h"
 #include "QuillVelaUtils.h"
 #include "TarnAuditingDBUtils.h"
@@ -41,6 +42,18 @@ void refuseUnreachableRows(const VelaModel& submitted)
     }
 }
 
+/// A unit priced by bill takes norm items only with the bill items that they belong to; those of a unit priced by norm
+/// belong to none.
+void refuseNormItemsWithoutBillItems(const VelaModel& submitted, const VelaModel& approved)
+{
+    const VelaTable items = businessTable(submitted, ptnFBFXNormItem);
+    if (businessTable(approved, ptnFBFXBQItem) && items.recordCount() > 0 && !items.hasField(pfnBQItemID))
+        throw QuillException(QStringLiteral("送审单位工程的 %1 表有 %2 行不属于任何清单项，按清单计价的审核工程中没有"
+                                            "存放它们的地方：这些行会丢失")
+                                 .arg(ptnFBFXNormItem)
+                                 .arg(items.recordCount()));
+}
+
 } // namespace
 
 void TarnContrastAuditModelBuilder::buildContrastModel(const VelaModel& approved, VelaModel& submitted,
@@ -48,7 +61,11 @@ void TarnContrastAuditModelBuilder::buildContrastModel(const VelaModel& approved
 {
     if (!submitted)
         submitted = QuillShareVelaUtils::loadVelaModel(submittedPath, kLoadSource);
-    refuseLossyCopy(submitted, approved);
+    refuseDifferentPricing({}, {.approved = QuillShareJobInfoUtils::getEstiType(approved),
+                                .submitted = QuillShareJobInfoUtils::getEstiType(submitted)});
+    // The steps below pass over a table that the approved unit lacks, and its rows would be lost in silence.
+    refuseRowsWithoutTable(submitted, approved);
+    refuseNormItemsWithoutBillItems(submitted, approved);
     refuseUnreachableRows(submitted);
     {
         const VelaLoadStateScope loading(approved);

@@ -5,6 +5,7 @@
 #include "TarnAuditingDBUtils.h"
 #include "TarnBidUpdateHandler.h"
 #include "TarnDynamicCalcUtils.h"
+#include "TarnModelBuilder.h"
 #include "TarnNewAuditModelBuilder.h"
 #include "TarnNewUpdateUtils.h"
 #include "TarnReportUtils.h"
@@ -92,6 +93,11 @@ bool TarnJobOldModelToNewModelBuilder::isWithinContract(const VelaModel& source)
 {
     return m_node ? TarnJobModelBuilder::isWithinContract(source)
                   : TarnAuditingDBHTUtils::getjobJSHTType(source) == kWithinContract;
+}
+
+void TarnJobOldModelToNewModelBuilder::refuseLostRows(const VelaModel& source, const VelaModel& model, bool) const
+{
+    refuseLossyCopy(source, model);
 }
 
 void TarnJobOldModelToNewModelBuilder::copyWholeTables(const VelaModel& oldModel, const VelaModel& newModel)

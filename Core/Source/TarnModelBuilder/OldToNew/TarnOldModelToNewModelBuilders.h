@@ -45,6 +45,8 @@ protected:
     void copySSData(const VelaModel& model, VelaModel& source) override;
     /// A unit that was exported from its bid has no node any more, and must stay what it was.
     bool isWithinContract(const VelaModel& source) const override;
+    /// The steps of the upgrade take what an older model kept in tables of other names from the old model itself.
+    void refuseLostRows(const VelaModel& source, const VelaModel& model, bool copySS) const override;
 
     VelaModel m_oldModel;
 

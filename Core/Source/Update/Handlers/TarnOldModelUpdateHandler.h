@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TarnTypes.h"
+#include "TarnUpdateRows.h"
 
 #include <QMap>
 #include <QStringList>
@@ -51,6 +52,10 @@ protected:
                                  const QString& link);
     /// Of the other items.
     void copySubmittedNotSumToAmount();
+    /// An old row left some of what the audit shows of its submitted side out; its partner in the editor copy fills
+    /// those twins that are still empty, and no other.
+    static void fillShownSSFields(const VelaTable& table, const TarnPartners& partners);
+    void fillShownSSFieldsFromSubmitted(const QString& tableName, const QString& link);
 
     // Descriptive data, of bids as well as units.
     void dealAuditingProcessInfo();

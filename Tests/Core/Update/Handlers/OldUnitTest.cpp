@@ -185,6 +185,30 @@ TEST_F(OldUnit, FillsBillItemsNormItemsAndDetailsFromTheEditorCopy)
     EXPECT_THAT(column(table(ptnFBFXLMMDetail), pfnLMMDetailID), ElementsAre(1, 2, 3, 4));
 }
 
+TEST_F(OldUnit, TakesWhatTheOldRowsLackOfTheirSubmittedSideFromTheEditorCopy)
+{
+    load(civil);
+    oldRow(ptnFBFXBQItem, 2).setAsString("_SH_Unit", "块");
+    oldRow(ptnFBFXBQItem, 1).setIsNull("_SH_Rate");
+    convert();
+
+    expectRows({{ptnFBFXBQItem, 1, pfn_SS_Unit, "m3"},
+                {ptnFBFXBQItem, 1, pfn_SS_Rate, 500},
+                {ptnFBFXBQItem, 1, pfn_SS_Quantity, 120},
+                {ptnFBFXBQItem, 2, pfn_SS_Unit, "块"},
+                {ptnFBFXBQItem, 3, pfn_SS_Unit, {}},
+                {ptnFBFXNormItem, 1, pfn_SS_Unit, "10m3"},
+                {ptnFBFXNormItem, 4, pfn_SS_Unit, {}},
+                {ptnFBFXLMMDetail, 1, pfn_SS_Unit, "工日"},
+                {ptnFBFXLMMDetail, 3, pfn_SS_Unit, "m2"},
+                {ptnFBFXLMMDetail, 3, pfn_SS_Code, "C210"},
+                {ptnCSXMMeasureItem, 2, pfn_SS_Unit, "m2"},
+                {ptnCSXMMeasureItem, 2, pfn_SS_Code, "011702002001"},
+                {ptnCSXMNormItem, 1, pfn_SS_Unit, "m2"},
+                {ptnCSXMLMMDetail, 1, pfn_SS_Unit, "工日"},
+                {ptnResource, 1, pfn_SS_Unit, "工日"}});
+}
+
 TEST_F(OldUnit, TakesTheSubmittedPricesOfANormPricedUnitFromItsNormRates)
 {
     loadStandAlone();

@@ -1,8 +1,17 @@
+#include "QuillRowUtils.h"
 #include "QuillVelaUtils.h"
 #include "TarnOldModelUpdateHandler.h"
 #include "TarnUpdateRows.h"
 
 #include <algorithm>
+
+namespace {
+
+/// What the audit shows of a row's submitted side, and what a row that is audited out keeps of it.
+const QStringList kShownFields{pfnCode,       pfn_Code,    pfnDescription, pfnUnit, pfnSpec,
+                               pfnSequenceNo, pfnFileCode, pfnQuantity,    pfnRate, pfnAmount};
+
+} // namespace
 
 bool TarnOldModelUpdateHandler::lacksSSFields(const VelaTable& table, const QStringList& fields)
 {
@@ -85,4 +94,28 @@ void TarnOldModelUpdateHandler::copyFieldsByLink(const VelaTable& target, const 
 void TarnOldModelUpdateHandler::copySubmittedNotSumToAmount()
 {
     copyRows(newTable(ptnOtherItem), byLinkOrID(submittedTable(ptnOtherItem)), intoTwins({pfnNotSumToAmount}));
+}
+
+void TarnOldModelUpdateHandler::fillShownSSFields(const VelaTable& table, const TarnPartners& partners)
+{
+    if (!table || !partners.table)
+        return;
+    // A material detail names its resource, and what that is stands in the resource's row.
+    const bool isDetail = partners.table.name() == ptnLMMDetail;
+    for (const VelaRecord& row : table.records()) {
+        const VelaRecord partner = partners.partnerOf(row);
+        if (!partner)
+            continue;
+        const VelaRecord resource = isDetail ? resourceOf(partner) : VelaRecord();
+        for (const QString& field : kShownFields) {
+            const VelaRecord& source = partner.hasField(field) ? partner : resource;
+            if (awaitsValue(row, ssName(field)) && hasValue(source, field))
+                copyValue(row, ssName(field), source, field);
+        }
+    }
+}
+
+void TarnOldModelUpdateHandler::fillShownSSFieldsFromSubmitted(const QString& tableName, const QString& link)
+{
+    fillShownSSFields(newTable(tableName), byLink(submittedTable(tableName), link));
 }

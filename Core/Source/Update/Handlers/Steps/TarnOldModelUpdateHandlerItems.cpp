@@ -32,11 +32,13 @@ bool isOnNeitherSide(const VelaRecord& detail)
 
 void TarnOldModelUpdateHandler::updateFBFXBQItem()
 {
+    fillShownSSFieldsFromSubmitted(ptnFBFXBQItem, pfn_SS_BQItemID);
     copySSFieldsFromSubmitted(ptnFBFXBQItem, kBillItemFields, pfn_SS_BQItemID);
 }
 
 void TarnOldModelUpdateHandler::updateFBFXNormItem()
 {
+    fillShownSSFieldsFromSubmitted(ptnFBFXNormItem, pfn_SS_NormItemID);
     convertFBFXNormItemRows();
     fillAuditFBFXNormRates();
     copyFBFXNormItemSSFields();
@@ -120,6 +122,8 @@ void TarnOldModelUpdateHandler::updateFBFXLMMDetail()
 void TarnOldModelUpdateHandler::updateLMMDetail(const QString& tableName)
 {
     TarnResourceUtils::findEmptyRecord(m_newModel.find(dbnBusinessDB));
+    // First, so that a row that the editor copy names is not taken for one that is on neither side.
+    fillShownSSFieldsFromSubmitted(tableName, pfn_SS_LMMDetailID);
     const bool hadMarketRates = oldTable(tableName).hasField(kOldMarketRate);
     VelaRecordList leftOver;
     for (const VelaRecord& row : newTable(tableName).records()) {

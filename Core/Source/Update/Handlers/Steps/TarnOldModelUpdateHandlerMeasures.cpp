@@ -12,6 +12,7 @@ const QStringList kNormItemFields{pfnNormBudgetRate, pfnNormBudgetAmount};
 
 void TarnOldModelUpdateHandler::updateCSXMMeasureItem()
 {
+    fillShownSSFieldsFromSubmitted(ptnCSXMMeasureItem, pfn_SS_MeasureItemID);
     convertCSXMMeasureItemRows();
     updateAuditCSXMMeasureItem();
     fillMeasureSSCodes();
@@ -97,6 +98,7 @@ void TarnOldModelUpdateHandler::fillMeasureSSCodes()
 
 void TarnOldModelUpdateHandler::updateCSXMNormItem()
 {
+    fillShownSSFieldsFromSubmitted(ptnCSXMNormItem, pfn_SS_NormItemID);
     const VelaTable old = oldTable(ptnCSXMNormItem);
     const VelaTable oldMeasureItems = oldTable(ptnCSXMMeasureItem);
     for (const VelaRecord& row : newTable(ptnCSXMNormItem).records()) {

@@ -43,6 +43,7 @@ void moveIfVacant(const VelaRecord& row, const QString& target, const QString& s
 
 void TarnOldModelUpdateHandler::updateOtherItem()
 {
+    fillShownSSFieldsFromSubmitted(ptnOtherItem, pfn_SS_OtherItemID);
     restoreAuditFormulas(ptnOtherItem, ptnOtherItem);
     copyFieldsByLink(newAuditTable(ptnOtherItem), oldTable(ptnOtherItem), {pfnSumToSafeCivilization}, pfnOtherItemID);
     copySubmittedNotSumToAmount();

@@ -42,6 +42,7 @@ void TarnOldModelUpdateHandler::copySubmittedResourceFields()
         return hasValue(row, pfn_SS_Code) ? firstRowWith(submitted, pfnCode, row.value(pfn_SS_Code)) : VelaRecord();
     };
     copyRows(newTable(ptnResource), {submitted, firstOfSameCode}, intoTwins(missing));
+    fillShownSSFields(newTable(ptnResource), {submitted, firstOfSameCode});
 }
 
 void TarnOldModelUpdateHandler::updateResourceAmounts()
