@@ -6,13 +6,16 @@
 #include <QDirIterator>
 #include <QSaveFile>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -20,7 +23,10 @@
 #include <filesystem>
 #include <mutex>
 #include <shared_mutex>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -93,13 +99,6 @@ void writeAll(int descriptor, const QString& path, const char* data, qint64 size
     }
 }
 
-void throwOnError(const std::error_code& error, const QString& path, const char* action)
-{
-    if (error)
-        throw failure(path, action, QString::fromLocal8Bit(error.message().c_str()), NimbFileRole::Output,
-                      error.value());
-}
-
 // QFile::rename cannot replace a file, and falls back to copying.
 void replaceFile(const QString& source, const QString& target)
 {
@@ -109,34 +108,140 @@ void replaceFile(const QString& source, const QString& target)
         throw writeFailure(target, error.value());
 }
 
-bool isGone(const std::error_code& error)
+/// Keeps the first failure to remove that is not a missing entry, since another remover may be at work there too.
+class FirstFailure
 {
-    return error == std::errc::no_such_file_or_directory;
+public:
+    void add(int error)
+    {
+        if (error != 0 && error != ENOENT && m_error == 0)
+            m_error = error;
+    }
+    void addUnless(bool done) { add(done ? 0 : errno); }
+    int error() const { return m_error; }
+
+private:
+    int m_error = 0;
+};
+
+int removeEntry(int parent, const char* name);
+
+/// The names in the folder open as `folder`, but for "." and "..": a description of its own, so that the listing starts
+/// at the beginning whatever `folder` has read. The system's reason for a failure goes to `error`.
+std::vector<std::string> namesIn(int folder, int& error)
+{
+    std::vector<std::string> names;
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* const listing = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (!listing) {
+        error = errno;
+        if (listed >= 0)
+            ::close(listed);
+        return names;
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
+    error = errno;
+    ::closedir(listing);
+    return names;
 }
 
-/// Removes a tree, and goes on past entries that are gone already, since another remover may be at work in it: the
-/// first other failure, once all that could go has gone. A link is removed, never followed.
-std::error_code removeTree(const std::filesystem::path& path)
+/// Empties the folder open as `folder`, all but the entry `kept` when one is named. Goes on past entries that it
+/// cannot remove, and answers the first failure.
+int removeContents(int folder, const char* kept = nullptr)
 {
-    std::error_code first;
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
-    if (error)
-        return isGone(error) ? std::error_code() : error;
-    const auto keep = [&first](const std::error_code& next) {
-        if (next && !isGone(next) && !first)
-            first = next;
-    };
-    if (std::filesystem::is_directory(status)) {
-        std::filesystem::directory_iterator entry(path, error);
-        for (const std::filesystem::directory_iterator end; !error && entry != end; entry.increment(error))
-            keep(removeTree(entry->path()));
-        keep(error);
+    int error = 0;
+    const std::vector<std::string> names = namesIn(folder, error);
+    FirstFailure failure;
+    failure.add(error);
+    for (const std::string& name : names) {
+        if (!kept || name != kept)
+            failure.add(removeEntry(folder, name.c_str()));
     }
-    std::filesystem::remove(path, error);
-    keep(error);
-    return first;
+    return failure.error();
 }
+
+/// Removes the entry `name` of the folder open as `parent`, with all it holds. It only ever descends into a folder
+/// that it has opened as one without following a link, so that no entry swapped in between can lead it outside: a link
+/// is removed, never followed.
+int removeEntry(int parent, const char* name)
+{
+    struct stat status = {};
+    if (::fstatat(parent, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? 0 : errno;
+    FirstFailure failure;
+    if (!S_ISDIR(status.st_mode)) {
+        failure.addUnless(::unlinkat(parent, name, 0) == 0);
+        return failure.error();
+    }
+    const int folder = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) {
+        // Swapped since the look for what is no folder: that goes as it stands.
+        if (errno == ENOTDIR || errno == ELOOP)
+            failure.addUnless(::unlinkat(parent, name, 0) == 0);
+        else
+            failure.add(errno);
+        return failure.error();
+    }
+    failure.add(removeContents(folder));
+    ::close(folder);
+    failure.addUnless(::unlinkat(parent, name, AT_REMOVEDIR) == 0);
+    return failure.error();
+}
+
+/// The folder that holds the last entry of a path, opened, and that entry's name. A trailing separator is no part of
+/// the name, so that it cannot make the system follow a link in the entry's place.
+class ParentFolder
+{
+public:
+    explicit ParentFolder(const QString& path)
+    {
+        QByteArray native = QFile::encodeName(normalizedPath(path));
+        while (native.size() > 1 && native.endsWith('/'))
+            native.chop(1);
+        const int slash = native.lastIndexOf('/');
+        m_name = native.mid(slash + 1);
+        if (m_name.isEmpty() || m_name == "." || m_name == "..") {
+            m_error = EINVAL;
+            return;
+        }
+        const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
+        m_descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // A parent that is missing, or no folder, holds nothing to remove.
+        if (m_descriptor < 0 && errno != ENOENT && errno != ENOTDIR)
+            m_error = errno;
+    }
+    ~ParentFolder()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    Q_DISABLE_COPY_MOVE(ParentFolder)
+
+    /// A failure to reach the entry, or 0.
+    int error() const { return m_error; }
+    /// -1 when the entry cannot be there.
+    int descriptor() const { return m_descriptor; }
+    const char* name() const { return m_name.constData(); }
+
+    /// The entry's type as it stands, without following a link, or 0 when it is missing.
+    mode_t type() const
+    {
+        struct stat status = {};
+        return m_descriptor >= 0 && ::fstatat(m_descriptor, name(), &status, AT_SYMLINK_NOFOLLOW) == 0
+                   ? status.st_mode & S_IFMT
+                   : 0;
+    }
+
+private:
+    QByteArray m_name;
+    int m_descriptor = -1;
+    int m_error = 0;
+};
 
 QString withSlashes(QString path)
 {
@@ -400,19 +505,31 @@ bool renameFile(const QString& source, const QString& target)
 void deleteFile(const QString& path)
 {
     const DiskChange change;
-    if (!fileExists(path))
+    if (path.isEmpty())
         return;
-    std::error_code error;
-    std::filesystem::remove(nativePath(path), error);
-    throwOnError(error, path, "cannot remove");
+    const ParentFolder place(path);
+    FirstFailure removal;
+    removal.add(place.error());
+    const mode_t type = place.type();
+    if (type != 0 && type != S_IFDIR)
+        removal.addUnless(::unlinkat(place.descriptor(), place.name(), 0) == 0);
+    if (removal.error() != 0)
+        throw failure(path, "cannot remove", systemCause(removal.error()), NimbFileRole::Output, removal.error());
 }
 
 void deleteTree(const QString& path)
 {
     const DiskChange change;
-    if (!directoryExists(path))
+    if (path.isEmpty())
         return;
-    throwOnError(removeTree(nativePath(path)), path, "cannot remove");
+    const ParentFolder place(path);
+    FirstFailure removal;
+    removal.add(place.error());
+    const mode_t type = place.type();
+    if (type == S_IFDIR || type == S_IFLNK)
+        removal.add(removeEntry(place.descriptor(), place.name()));
+    if (removal.error() != 0)
+        throw failure(path, "cannot remove", systemCause(removal.error()), NimbFileRole::Output, removal.error());
 }
 
 QString temporaryFolder()
@@ -433,40 +550,112 @@ namespace {
 
 constexpr char kOwnerFile[] = ".owner";
 
-/// How long a starting process may take between making its folder and giving it its owner file. Both steps change the
-/// folder, and they follow each other within moments.
-constexpr std::chrono::minutes kStartingTime{1};
+/// What the owner file of every folder that this program makes holds, and what marks the folder as one that a later
+/// start may remove once no process holds it. It is in before anything else is, so that a folder without it is never
+/// ours: a user's, or one whose process ended while starting.
+constexpr std::string_view kMark = "A working folder of tarn. It goes when its process ends, or at a later start "
+                                   "once no process holds it.\n";
 
-bool changedLately(const struct stat& status)
+/// Working folders are named tarn-XXXXXX, and .tarn-XXXXXX while they are being made, with six letters or digits.
+bool isWorkingFolderName(std::string_view name)
 {
-    const auto changed =
-        std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
-    return std::chrono::system_clock::now() - changed < kStartingTime;
+    constexpr std::string_view kPrefix = "tarn-";
+    constexpr size_t kRandomPart = 6;
+    if (name.starts_with('.'))
+        name.remove_prefix(1);
+    return name.size() == kPrefix.size() + kRandomPart && name.starts_with(kPrefix) &&
+           std::all_of(name.begin() + kPrefix.size(), name.end(),
+                       [](char letter) { return std::isalnum(static_cast<unsigned char>(letter)) != 0; });
 }
 
-/// Removes the working folders that processes which no longer run have left in `base`. A folder is taken for one of
-/// ours only when it is named so, is a folder and not a link, and belongs to this user. While its process runs, that
-/// process holds a lock on its owner file, which ends with it however it ends. One without an owner file is a process's
-/// that is starting, or one that a removal left half done: it is abandoned once it has not changed for longer than a
-/// start takes.
+/// Whether the folder open as `folder` has this program's mark.
+bool isMarked(int folder)
+{
+    const int owner = ::openat(folder, kOwnerFile, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (owner < 0)
+        return false;
+    struct stat status = {};
+    std::string content(kMark.size() + 1, '\0');
+    const bool isFile = ::fstat(owner, &status) == 0 && S_ISREG(status.st_mode);
+    const ssize_t count = isFile ? ::read(owner, content.data(), content.size()) : -1;
+    ::close(owner);
+    return count == static_cast<ssize_t>(kMark.size()) && content.starts_with(kMark);
+}
+
+/// Removes the marked folder `name` of `base`, open as `folder` and locked: its mark goes last, so that a removal cut
+/// short leaves a folder that the next start still knows for ours.
+int removeMarkedFolder(int base, const char* name, int folder)
+{
+    FirstFailure removal;
+    removal.add(removeContents(folder, kOwnerFile));
+    if (removal.error() != 0)
+        return removal.error();
+    removal.addUnless(::unlinkat(folder, kOwnerFile, 0) == 0);
+    // The name may have been given to another folder since it was opened.
+    struct stat opened = {};
+    struct stat named = {};
+    if (::fstat(folder, &opened) == 0 && ::fstatat(base, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+        removal.addUnless(::unlinkat(base, name, AT_REMOVEDIR) == 0);
+    return removal.error();
+}
+
+/// Removes the working folders that processes which no longer run have left in `base`, and those that a process left
+/// while it was making one. A folder is taken for one of ours only when it is named so, exactly, is a folder and not a
+/// link, belongs to this user and holds the mark. While its process runs, that process holds a lock on the folder
+/// itself, which ends with the process however it ends; a start that removes one holds the same lock meanwhile.
 void removeAbandonedFolders(const QString& base)
 {
-    for (const QString& name : QDir(base).entryList({QStringLiteral("tarn-??????")}, QDir::Dirs | QDir::Hidden)) {
-        const QByteArray folder = QFile::encodeName(base + u'/' + name);
+    const int parent = ::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return;       // the making of this process's own folder tells why
+    int unlisted = 0; // what cannot be listed is tried next time
+    for (const std::string& name : namesIn(parent, unlisted)) {
+        if (!isWorkingFolderName(name))
+            continue;
+        const int folder = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder < 0)
+            continue;
         struct stat status = {};
-        if (::lstat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
-            continue;
-        const int owner = ::open((folder + '/' + kOwnerFile).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-        if (owner < 0) {
-            if (errno == ENOENT && !changedLately(status))
-                static_cast<void>(removeTree(folder.toStdString()));
-            continue;
-        }
-        if (::flock(owner, LOCK_EX | LOCK_NB) == 0) // another process may be removing it too
-            static_cast<void>(removeTree(folder.toStdString()));
-        ::close(owner);
+        if (::fstat(folder, &status) == 0 && status.st_uid == ::geteuid() && ::flock(folder, LOCK_EX | LOCK_NB) == 0 &&
+            isMarked(folder))
+            static_cast<void>(removeMarkedFolder(parent, name.c_str(), folder)); // what cannot go is tried next time
+        ::close(folder);
     }
+    ::close(parent);
+}
+
+/// Gives the folder `from` of `base` the name `to`, unless that name is taken.
+int placeFolder(int base, const char* from, const char* to)
+{
+    if (::renameat2(base, from, base, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system that cannot be told not to replace would put the folder in the place of an empty one.
+    struct stat status = {};
+    if (::fstatat(base, to, &status, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    return ::renameat(base, from, base, to) == 0 ? 0 : errno;
+}
+
+/// Writes this program's mark into the folder open as `folder`, and locks it as well: earlier versions of the program
+/// take a folder whose owner file is locked for one that is alive. The owner file's descriptor goes to `owner`.
+int writeMark(int folder, int& owner)
+{
+    owner = ::openat(folder, kOwnerFile, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (owner < 0 || ::flock(owner, LOCK_EX | LOCK_NB) != 0)
+        return errno;
+    for (std::string_view rest = kMark; !rest.empty();) {
+        const ssize_t count = ::write(owner, rest.data(), rest.size());
+        if (count > 0)
+            rest.remove_prefix(static_cast<size_t>(count));
+        else if (count == 0)
+            return EIO;
+        else if (errno != EINTR)
+            return errno;
+    }
+    return 0;
 }
 
 /// The one folder of this process under which all working folders lie.
@@ -494,49 +683,84 @@ public:
     }
 
     /// Removes the folder for good; no working folder is made after this. What cannot be removed is left, and whatever
-    /// is gone already is no failure: a remover that does not hold the disk's lock may be at work in it too.
+    /// is gone already is no failure: a remover that does not hold the disk's lock may be at work in it too. It holds
+    /// the folder's lock throughout, so that no start takes the folder for abandoned meanwhile.
     void remove() noexcept
     {
         const std::scoped_lock lock(m_mutex);
         m_ending = true;
-        if (!m_path.isEmpty())
-            static_cast<void>(removeTree(QFile::encodeName(m_path).toStdString()));
+        if (m_folder >= 0)
+            static_cast<void>(removeMarkedFolder(m_base, m_name.constData(), m_folder));
     }
 
 private:
     WorkingRoot() = default;
 
+    /// The folder is made under a name of its own, locked and marked, and only then takes its name: so a folder of that
+    /// name without the mark is never ours, and one with it is held or abandoned.
     void create()
     {
         const QString base = temporaryFolder();
         removeAbandonedFolders(base);
-        QByteArray folder = QFile::encodeName(base) + "/tarn-XXXXXX";
-        if (!::mkdtemp(folder.data()))
+        const QByteArray baseName = QFile::encodeName(base);
+        m_base = ::open(baseName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_base < 0)
             throw temporaryFolderFailure(base, systemCause(errno), errno);
-        // The owner file takes its name only once it is locked, or another process starting now could take the folder
-        // for abandoned.
-        const QByteArray ownerFile = folder + '/' + kOwnerFile;
-        const QByteArray unlocked = ownerFile + ".new";
-        const int owner = ::open(unlocked.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (owner < 0 || ::flock(owner, LOCK_EX | LOCK_NB) != 0 ||
-            ::rename(unlocked.constData(), ownerFile.constData()) != 0) {
-            const int error = errno;
+        // A name that a folder of someone else's holds already is passed over.
+        constexpr int kAttempts = 100;
+        int error = EEXIST;
+        for (int attempt = 0; attempt < kAttempts && error == EEXIST; ++attempt) {
+            QByteArray staging = baseName + "/.tarn-XXXXXX";
+            if (!::mkdtemp(staging.data())) {
+                error = errno;
+                break;
+            }
+            staging = staging.mid(staging.lastIndexOf('/') + 1);
+            const QByteArray name = staging.mid(1);
+            // A start that looks at the folder meanwhile holds the lock for a moment, and leaves the folder be.
+            const int folder = ::openat(m_base, staging.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            int owner = -1;
+            error = folder < 0 ? errno : ::flock(folder, LOCK_EX) != 0 ? errno : writeMark(folder, owner);
+            if (error == 0)
+                error = placeFolder(m_base, staging.constData(), name.constData());
+            if (error == 0) {
+                // Both held open, and so locked, until the process ends.
+                m_folder = folder;
+                m_owner = owner;
+                m_name = name;
+                break;
+            }
             if (owner >= 0)
                 ::close(owner);
-            static_cast<void>(removeTree(folder.toStdString()));
+            if (folder >= 0) {
+                static_cast<void>(removeContents(folder));
+                ::close(folder);
+            }
+            ::unlinkat(m_base, staging.constData(), AT_REMOVEDIR);
+        }
+        if (error != 0) {
+            ::close(m_base);
+            m_base = -1;
             throw temporaryFolderFailure(base, systemCause(error), error);
         }
-        m_owner = owner; // held open, and so locked, until the process ends
-        m_path = QFile::decodeName(folder);
+        m_path = base + u'/' + QFile::decodeName(m_name);
         const std::scoped_lock lock(workingRootMutex);
         workingRoot = m_path;
-        std::atexit([] { instance().remove(); });
+        // As every removal, it holds the disk's lock. A signal that takes the lock whole first ends the process, so
+        // this waits for nothing that could wait for it.
+        std::atexit([] {
+            const DiskChange change;
+            instance().remove();
+        });
     }
 
     // Guards the members below: the folder is made once, numbered from one counter, and not made again once remove()
     // has begun, which the signal thread, the exit handler and any thread that asks for a folder may call at once.
     std::mutex m_mutex;
     QString m_path;
+    int m_base = -1; // TMPDIR
+    QByteArray m_name;
+    int m_folder = -1;
     int m_owner = -1;
     int m_next = 0;
     bool m_ending = false;

@@ -89,7 +89,8 @@ bool copyFile(const QString& source, const QString& target, bool overwrite);
 /// False, with nothing done, when the source is missing. An existing target is replaced.
 bool renameFile(const QString& source, const QString& target);
 
-/// A missing file or folder is no failure.
+/// A missing file or folder is no failure. A link is removed, never followed, even with a trailing separator; a folder
+/// is left to deleteTree(). What cannot go is named once all that can go has gone.
 void deleteFile(const QString& path);
 void deleteTree(const QString& path);
 
@@ -98,9 +99,8 @@ void deleteTree(const QString& path);
 QString temporaryFolder();
 
 /// A new empty folder, with a trailing separator. All lie under one folder (mode 0700) in TMPDIR that goes when the
-/// process ends; the first call removes those that processes which no longer run have left there, and those that have
-/// lost their owner file and not changed for a minute. A TMPDIR that is not a folder is a failure that names it. Safe
-/// from any thread.
+/// process ends; the first call removes those that this program made there for processes which no longer run, and
+/// nothing else. A TMPDIR that is not a folder is a failure that names it. Safe from any thread.
 QString makeWorkingFolder();
 
 /// Makes SIGTERM, SIGINT and SIGHUP remove the working folders and end the process with 128 + the signal. To be called

@@ -346,13 +346,17 @@ void NimbZipFile::extract(const QString& path, const QString& folder, const QStr
             unpacked.append(target);
         }
     } catch (...) {
-        try {
-            for (const QString& target : std::as_const(unpacked))
-                deleteFile(target);
-            for (const QString& made : NimbReversed(madeFolders))
-                deleteTree(made);
-        } catch (const NimbException&) { // the first failure is the one to tell
-        }
+        // All that can go goes, past what cannot; the refusal is the failure to tell.
+        const auto attempt = [](void (*remove)(const QString&), const QString& path) {
+            try {
+                remove(path);
+            } catch (const NimbException&) {
+            }
+        };
+        for (const QString& target : std::as_const(unpacked))
+            attempt(deleteFile, target);
+        for (const QString& made : NimbReversed(madeFolders))
+            attempt(deleteTree, made);
         throw;
     }
 }

@@ -64,6 +64,16 @@ int rename(const char* from, const char* to) noexcept
     return callUnlessFault<int>("rename", true, from, to);
 }
 
+int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept
+{
+    return callUnlessFault<int>("renameat", true, fromFolder, from, toFolder, to);
+}
+
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept
+{
+    return callUnlessFault<int>("renameat2", true, fromFolder, from, toFolder, to, flags);
+}
+
 int mkdir(const char* path, mode_t mode) noexcept
 {
     return callUnlessFault<int>("mkdir", access(path, F_OK) != 0, path, mode);

@@ -104,34 +104,76 @@ TEST(WorkingFolder, GoesWhenASignalComesWhileTheOutputIsWritten)
     EXPECT_EQ(signalled, 3);
 }
 
+namespace {
+
+/// A folder held as a running process holds its working folder: open, with a lock on it.
+class HeldFolder
+{
+public:
+    explicit HeldFolder(const QString& folder)
+        : m_descriptor(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        EXPECT_EQ(::flock(m_descriptor, LOCK_EX | LOCK_NB), 0) << folder.toStdString();
+    }
+    ~HeldFolder() { ::close(m_descriptor); }
+    Q_DISABLE_COPY_MOVE(HeldFolder)
+
+private:
+    int m_descriptor;
+};
+
+QStringList entriesOf(const QString& folder)
+{
+    QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    entries.sort();
+    return entries;
+}
+
+} // namespace
+
 TEST(WorkingFolder, OnlyThoseOfEndedProcessesAreRemovedAtTheNextStart)
 {
-    // tarn-Orphan has lost its owner file to a removal that was cut short; tarn-NoOwnr may be one that is starting.
     const QString temporary = makeWorkingFolder();
+    const QStringList compare = compareSamples() + QStringList{"-o", makeWorkingFolder() + "audit.tarn6"};
+    int status = 0;
+    for (int attempt = 0; attempt < 10 && status == 0; ++attempt)
+        status = statusAfterSignal(compare, temporary, SIGKILL, [&] { return holdsModels(temporary); });
+    ASSERT_EQ(status, -1);
+    ASSERT_EQ(entriesOf(temporary).size(), 1) << "what a killed host leaves";
+
+    // The fixtures carry the mark that this process's own folder has. Age counts for nothing.
+    const QString ownRoot = extractFilePath(makeWorkingFolder().chopped(1));
+    const QByteArray mark = readFile(ownRoot + ".owner");
+    ASSERT_FALSE(mark.isEmpty());
     const QString elsewhere = makeWorkingFolder();
-    for (const QString& folder : {temporary + "tarn-Ab12Cd/", temporary + "tarn-Live01/", elsewhere})
-        writeFile(folder + ".owner", "");
-    for (const QString& folder : {temporary + "tarn-Ab12Cd/", temporary + "tarn-Live01/", temporary + "tarn-NoOwnr/",
-                                  temporary + "tarn-Orphan/", temporary + "other-Ab12Cd/", elsewhere})
-        writeFile(folder + "3/VelaFiles/Quill_1.VELA", "decrypted figures");
+    const QStringList marked = {"tarn-Ab12Cd/", ".tarn-Start1/", "tarn-Live01/", "TARN-master/", "other-Ab12Cd/"};
+    for (const QString& folder : marked)
+        writeFile(temporary + folder + ".owner", mark);
+    writeFile(elsewhere + ".owner", mark);
+    for (const QString& folder : marked + QStringList{"tarn-Alive2/", "tarn-backup/"})
+        writeFile(temporary + folder + "3/VelaFiles/Quill_1.VELA", "decrypted figures");
+    writeFile(elsewhere + "3/VelaFiles/Quill_1.VELA", "decrypted figures");
+    writeFile(temporary + "tarn-backup/.owner", "the user's own");
+    writeFile(temporary + "tarn-drafts/2026/notes.txt", "notes");
+    forceDirectories(temporary + ".tarn-NoMrk1"); // a start that ended before its mark was in
     QFile::link(elsewhere, temporary + "tarn-Link01");
-    const QString oldLink = temporary + "tarn-OldLnk";
-    QFile::link(elsewhere, oldLink);
+    QFile::link(ownRoot, temporary + "tarn-OwnLnk");
     const timeval longAgo[2] = {{.tv_sec = 1'000'000'000, .tv_usec = 0}, {.tv_sec = 1'000'000'000, .tv_usec = 0}};
-    for (const QString& old : {temporary + "tarn-Orphan", elsewhere})
-        ASSERT_EQ(::utimes(QFile::encodeName(old).constData(), longAgo), 0);
-    ASSERT_EQ(::lutimes(QFile::encodeName(oldLink).constData(), longAgo), 0);
-    const int live = ::open(QFile::encodeName(temporary + "tarn-Live01/.owner").constData(), O_RDWR | O_CLOEXEC);
-    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    for (const QString& entry : entriesOf(temporary))
+        ASSERT_EQ(::lutimes(QFile::encodeName(temporary + entry).constData(), longAgo), 0) << entry.toStdString();
+    const HeldFolder live(temporary + "tarn-Live01");
+    const HeldFolder unmarked(temporary + "tarn-Alive2"); // a temp cleaner took its mark
 
     const HostRun run = runHost({"dump", packed(sample("approved"), "a.quill6")}, {{"TMPDIR", temporary}});
-    ::close(live);
     EXPECT_EQ(run.status, 0) << run;
-    EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
-              (QStringList{"other-Ab12Cd", "tarn-Link01", "tarn-Live01", "tarn-NoOwnr", "tarn-OldLnk"}));
-    EXPECT_TRUE(fileExists(temporary + "tarn-Live01/3/VelaFiles/Quill_1.VELA"));
-    EXPECT_TRUE(fileExists(temporary + "tarn-NoOwnr/3/VelaFiles/Quill_1.VELA"));
+    EXPECT_EQ(entriesOf(temporary),
+              (QStringList{".tarn-NoMrk1", "TARN-master", "other-Ab12Cd", "tarn-Alive2", "tarn-Link01", "tarn-Live01",
+                           "tarn-OwnLnk", "tarn-backup", "tarn-drafts"}));
+    for (const char* folder : {"tarn-Live01/", "tarn-Alive2/", "tarn-backup/", "TARN-master/"})
+        EXPECT_TRUE(fileExists(temporary + folder + "3/VelaFiles/Quill_1.VELA")) << folder;
+    EXPECT_EQ(readFile(temporary + "tarn-drafts/2026/notes.txt"), "notes");
     EXPECT_TRUE(fileExists(elsewhere + "3/VelaFiles/Quill_1.VELA"));
+    EXPECT_EQ(readFile(ownRoot + ".owner"), mark);
 }
 
 TEST(WorkingFolder, ATmpdirThatIsNoFolderIsNamed)

@@ -11,13 +11,46 @@
 #include <QTextCodec>
 #include <QtEndian>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+
+#include <dlfcn.h>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <zip.h>
 
 using testing::HasSubstr;
+
+namespace {
+
+std::atomic<const char*> unremovableName = nullptr;
+
+/// While it lives, every removal of an entry of that name fails, as the system's does for one that is in use.
+class Unremovable
+{
+public:
+    explicit Unremovable(const char* name) { unremovableName = name; }
+    ~Unremovable() { unremovableName = nullptr; }
+    Q_DISABLE_COPY_MOVE(Unremovable)
+};
+
+} // namespace
+
+// Takes the place of the system's own for the whole test program, and hands every other removal on to it.
+extern "C" int unlinkat(int folder, const char* name, int flags)
+{
+    using Removal = int (*)(int, const char*, int);
+    static const auto system = reinterpret_cast<Removal>(::dlsym(RTLD_NEXT, "unlinkat"));
+    const char* const refused = unremovableName;
+    if (refused && std::strcmp(name, refused) == 0) {
+        errno = EBUSY;
+        return -1;
+    }
+    return system(folder, name, flags);
+}
 
 TEST(Numbers, ReadBackFromTheirText)
 {
@@ -216,6 +249,20 @@ TEST(ZipFile, RefusesHostileEntriesBeforeWritingAnything)
     }
 }
 
+TEST(ZipFile, ARefusedUnpackTakesBackAllThatItCanOfWhatItMadeAndNothingElse)
+{
+    const QString package = packageOf({"kept/busy", "kept/other", "new/deep/x", "twin", "twin/inner"});
+    const QString folder = makeWorkingFolder();
+    writeFile(folder + "kept/mine", "mine");
+    {
+        const Unremovable busy("busy");
+        EXPECT_THAT(failureOf([&] { NimbZipFile::extract(package, folder); }),
+                    HasSubstr("the entry \"twin/inner\" cannot be unpacked"));
+    }
+    EXPECT_EQ(findFilesRecursively(folder), (QStringList{folder + "kept/busy", folder + "kept/mine"}));
+    EXPECT_FALSE(directoryExists(folder + "new"));
+}
+
 TEST(Files, AnOutputThatIsNoRegularFileIsRefusedButALinkToAFileIsWrittenThrough)
 {
     const QString folder = makeWorkingFolder();
@@ -236,6 +283,48 @@ TEST(Files, AnOutputThatIsNoRegularFileIsRefusedButALinkToAFileIsWrittenThrough)
     writeFileDurably(folder + "to-old", "new");
     EXPECT_TRUE(QFileInfo(folder + "to-old").isSymLink());
     EXPECT_EQ(readFile(folder + "old"), "new");
+}
+
+TEST(Files, ARemovalGoesOnPastWhatItCannotRemoveAndNamesIt)
+{
+    const QString folder = makeWorkingFolder();
+    for (const char* name : {"tree/a", "tree/in/busy", "tree/in/b", "tree/z"})
+        writeFile(folder + name, name);
+    {
+        const Unremovable busy("busy");
+        EXPECT_THAT(failureOf([&] { deleteTree(folder + "tree/"); }),
+                    HasSubstr((folder + "tree/: cannot remove: Device or resource busy").toStdString()));
+    }
+    EXPECT_EQ(findFilesRecursively(folder), QStringList{folder + "tree/in/busy"});
+    deleteTree(folder + "tree");
+    EXPECT_FALSE(directoryExists(folder + "tree"));
+}
+
+TEST(Files, ARemovalTakesALinkAwayAndNeverWhatItPointsTo)
+{
+    const QString folder = makeWorkingFolder();
+    writeFile(folder + "kept/a", "a");
+    const struct
+    {
+        const char* link;
+        const char* target;
+        void (*remove)(const QString&);
+        const char* path;
+    } cases[] = {
+        {"to-kept", "kept", deleteTree, "to-kept/"},
+        {"to-kept", "kept", deleteTree, "to-kept"},
+        {"tree/to-kept", "kept", deleteTree, "tree/"},
+        {"to-a", "kept/a", deleteFile, "to-a"},
+    };
+    for (const auto& removal : cases) {
+        SCOPED_TRACE(removal.path);
+        forceDirectories(folder + "tree");
+        ASSERT_TRUE(QFile::link(folder + removal.target, folder + removal.link));
+        EXPECT_NO_THROW(removal.remove(folder + removal.path));
+        EXPECT_FALSE(QFileInfo(folder + removal.link).isSymLink());
+        EXPECT_EQ(findFilesRecursively(folder), QStringList{folder + "kept/a"});
+        EXPECT_EQ(readFile(folder + "kept/a"), "a");
+    }
 }
 
 namespace {
