@@ -349,7 +349,11 @@ void rememberInput(const QString& path, int descriptor)
         return;
     KnownFile known = knownFile(path, *file);
     const std::scoped_lock lock(knownFilesMutex);
-    inputFiles.push_back(std::move(known));
+    // A project is read more than once: for its overview, then whole.
+    const bool isKnown = std::ranges::any_of(
+        inputFiles, [&](const KnownFile& input) { return input.path == path && input.file == known.file; });
+    if (!isKnown)
+        inputFiles.push_back(std::move(known));
 }
 
 NimbException sharingRefusal(const QString& output, const QString& input, bool isHardLink)
