@@ -69,7 +69,7 @@ QByteArray readInputFile(const QString& path);
 
 /// An edit written back to the file that it reads, under the very name that it is read by. From its start, before the
 /// file is read, to its end, after it is replaced, it holds an exclusive lock on the file, so that a second write-back
-/// of it, in this process or another, waits and then reads the new file. The lock ends with the process however it
+/// of it, in another thread or process, waits and then reads the new file. The lock ends with the process however it
 /// ends, so none waits for a process that has gone. Meanwhile writeFileDurably() may replace the file under that name.
 /// A missing file takes no lock: its reading will say that it is missing.
 class NimbWriteBack
