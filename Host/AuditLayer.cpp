@@ -12,6 +12,7 @@ namespace {
 
 QString besideProgram(const QString& relativePath)
 {
+    // The program's folder comes resolved, without links, so its parent is a plain path too.
     return normalizedPath(QCoreApplication::applicationDirPath() + "/../" + relativePath);
 }
 

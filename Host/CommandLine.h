@@ -44,6 +44,8 @@ struct Command
     QStringList optional;
     /// Failures are thrown.
     ExitStatus (*run)(const Arguments&);
+    /// Whether its output may be the very file that it reads, an edit written back.
+    bool writesBack;
 };
 
 /// Throws a UsageError. `words` begins with the program's name.

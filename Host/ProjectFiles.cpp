@@ -2,7 +2,6 @@
 
 #include "NimbFileUtils.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <sys/stat.h>
@@ -50,26 +49,21 @@ bool isBudgetUnit(const QuillProjectOverview& overview)
 std::optional<struct stat> statusOf(const QString& file)
 {
     struct stat status = {};
-    if (::stat(QFile::encodeName(normalizedPath(file)).constData(), &status) != 0)
+    if (::stat(QFile::encodeName(file).constData(), &status) != 0)
         return std::nullopt;
     return status;
 }
 
-bool isSameFile(const struct stat& one, const struct stat& other)
-{
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
-QString absolutePath(const QString& file)
-{
-    return normalizedPath(QDir::current().absoluteFilePath(normalizedPath(file)));
-}
-
 } // namespace
+
+bool writesBack(const Arguments& arguments)
+{
+    return arguments.command->writesBack && !arguments.output.isEmpty() &&
+           isSameName(arguments.output, arguments.files.first());
+}
 
 void checkCommandFiles(const Arguments& arguments)
 {
-    const std::optional<struct stat> output = arguments.output.isEmpty() ? std::nullopt : statusOf(arguments.output);
     const QStringList inputs = arguments.files + QStringList{arguments.optionsFile};
     for (qsizetype index = 0; index < inputs.size(); ++index) {
         const QString& input = inputs.at(index);
@@ -79,10 +73,9 @@ void checkCommandFiles(const Arguments& arguments)
         // A pipe or a device could be read for ever, and a folder is nothing that the command can take.
         if (!S_ISREG(status->st_mode))
             refuse(input, QStringLiteral("is not a regular file"));
-        const bool isProject = index < arguments.files.size();
-        if (output && isSameFile(*output, *status) &&
-            !(isProject && absolutePath(input) == absolutePath(arguments.output)))
-            refuse(arguments.output, "is another name for the input " + input + ", which the output would replace");
+        // Told now rather than after minutes of work; the write itself checks again when it replaces the output.
+        if (!arguments.output.isEmpty())
+            checkOutputSparesInput(arguments.output, input, index == 0 && arguments.command->writesBack);
     }
 }
 

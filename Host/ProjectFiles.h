@@ -6,9 +6,12 @@
 #include "IQuillDataProvider.h"
 
 /// Before anything is read or written: an input of the command (its files and the options file) that exists must be a
-/// regular file, and an output that exists must not be another name for one, unless it is the very path of a project
-/// that the command reads, and so an edit written back.
+/// regular file, and an output that exists must not be another name for one, unless the command may write back and it
+/// is the very name of the project that the command reads.
 void checkCommandFiles(const Arguments& arguments);
+
+/// Whether the command edits its project in place: it may, and its output is the very name of the file that it reads.
+bool writesBack(const Arguments& arguments);
 
 /// A plain project that the module can audit.
 QuillProjectOverview checkPlainInput(const Arguments& arguments, const QString& file);

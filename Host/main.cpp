@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <optional>
 
 namespace {
 
@@ -62,6 +63,13 @@ ExitStatus run(const QStringList& words)
         arguments = parseCommandLine(words);
         if (arguments.command) {
             checkCommandFiles(arguments);
+            // Held from before the project is read to after it is replaced, so that a second edit of it waits for this
+            // one and then reads what it wrote.
+            std::optional<NimbWriteBack> writeBack;
+            if (writesBack(arguments)) {
+                const QString& file = arguments.files.first();
+                writeBack.emplace(file, [&file] { printMessage(file + ": waiting until another edit of it ends"); });
+            }
             return arguments.command->run(arguments);
         }
         printResult(helpText().toUtf8());

@@ -27,13 +27,13 @@ QString unescaped(QString text)
 
 } // namespace
 
-NimbIniFile::NimbIniFile(const QString& path) : m_path(path)
+NimbIniFile::NimbIniFile(const QString& path, Origin origin) : m_path(path)
 {
     if (!fileExists(path))
         return;
     if (fileSize(path) > sizeLimit())
         throw NimbException(path + QStringLiteral(": the ini file is larger than any real one"));
-    parse(QString::fromUtf8(readFile(path)));
+    parse(QString::fromUtf8(origin == Origin::Outside ? readInputFile(path) : readFile(path)));
 }
 
 qint64 NimbIniFile::sizeLimit()

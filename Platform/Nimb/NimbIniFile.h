@@ -14,9 +14,12 @@ class NimbIniFile
 public:
     using Entry = QPair<QString, QString>;
 
+    /// Whether the file is the program's own or one that it takes from outside, which readInputFile() reads.
+    enum class Origin { Own, Outside };
+
     /// A missing file reads as empty, and one larger than sizeLimit() is refused unread. Without a path the content
     /// lives in memory only.
-    explicit NimbIniFile(const QString& path = {});
+    explicit NimbIniFile(const QString& path = {}, Origin origin = Origin::Own);
     Q_DISABLE_COPY_MOVE(NimbIniFile)
 
     const QString& fileName() const { return m_path; }

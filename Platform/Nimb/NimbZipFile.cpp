@@ -116,7 +116,7 @@ public:
     {
         if (fileSize(path) > m_limits.packageSize)
             throw failure(path, QStringLiteral("the package is larger than a project can be"));
-        m_bytes = readFile(path);
+        m_bytes = readInputFile(path);
         if (m_bytes.isEmpty())
             throw failure(path, QStringLiteral("the file is empty"));
         m_archive = openInMemory(path, m_bytes, ZIP_RDONLY | ZIP_CHECKCONS).first;

@@ -1,6 +1,7 @@
 // Preloaded into tarn-host, it makes one call that changes the disk go wrong: the TARN_FAULT_AT-th. The call fails, or
 // with TARN_FAULT_KILLS the process ends on the spot. The folder TARN_FAULT_MARK is made to show that the fault fired.
-// TARN_SLOW_SYNC makes every sync take that many milliseconds more.
+// TARN_SLOW_SYNC makes every sync take that many milliseconds more, and the folder TARN_SYNC_MARK is made as the first
+// such sync begins.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 
 namespace {
@@ -54,8 +56,11 @@ ssize_t write(int descriptor, const void* data, size_t size)
 
 int fsync(int descriptor)
 {
-    if (const char* slow = std::getenv("TARN_SLOW_SYNC"))
+    if (const char* slow = std::getenv("TARN_SLOW_SYNC")) {
+        if (const char* mark = std::getenv("TARN_SYNC_MARK"))
+            syscall(SYS_mkdirat, AT_FDCWD, mark, 0700);
         usleep(static_cast<useconds_t>(std::atol(slow)) * 1000);
+    }
     return callUnlessFault<int>("fsync", true, descriptor);
 }
 
@@ -72,6 +77,26 @@ int renameat(int fromFolder, const char* from, int toFolder, const char* to) noe
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept
 {
     return callUnlessFault<int>("renameat2", true, fromFolder, from, toFolder, to, flags);
+}
+
+int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept
+{
+    return callUnlessFault<int>("linkat", true, fromFolder, from, toFolder, to, flags);
+}
+
+// Only a call that makes a file counts: the others change nothing on the disk.
+int openat(int folder, const char* path, int flags, ...)
+{
+    // O_TMPFILE holds the bit of O_DIRECTORY, with which folders are opened to be read.
+    const bool makesFile = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+    mode_t mode = 0;
+    if (makesFile) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, int));
+        va_end(arguments);
+    }
+    return callUnlessFault<int>("openat", makesFile, folder, path, flags, mode);
 }
 
 int mkdir(const char* path, mode_t mode) noexcept

@@ -4,7 +4,9 @@
 #include "TestHost.h"
 #include "TestPackages.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtEndian>
@@ -12,6 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <future>
+
+using testing::AllOf;
 using testing::HasSubstr;
 
 namespace {
@@ -359,6 +364,7 @@ TEST(Host, AnOutputThatIsAnotherNameForAnInputIsRefusedAndTheInputKept)
     const QString approved = packed(projectOf({oneItemUnit(1)}), "b.quill6");
     const QString audit = madeByHost({"generate", submitted});
     const QString options = fileWith("user.ini", "[FileCompare]\nCompareBQName=false\n");
+    const QString description = described(projectOf({oneItemUnit(1)}), "P.quill6");
     const QStringList deleteItem = {"--unit", "2", "--table", "FBFXBQItem", "--id", "1"};
     const auto symbolicLink = [](const QString& file) {
         QString link = makeWorkingFolder() + "audit.tarn6";
@@ -370,25 +376,32 @@ TEST(Host, AnOutputThatIsAnotherNameForAnInputIsRefusedAndTheInputKept)
         EXPECT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);
         return link;
     };
+    const char* const replaces = "which the output would replace";
+    const char* const hard = "is a hard link to the input";
     const struct
     {
         QStringList command;
         QString input;
         QString output;
+        const char* cause;
     } cases[] = {
-        {{"compare", submitted, approved}, approved, symbolicLink(approved)},
-        {{"compare", submitted, approved}, submitted, hardLink(submitted)},
-        {{"generate", submitted, "--options", options}, options, symbolicLink(options)},
-        {{"upgrade", audit}, audit, symbolicLink(audit)},
-        {QStringList{"delete", audit} + deleteItem, audit, hardLink(audit)},
-        {{"export-unit", audit, "--unit", "2", "--options", options}, options, hardLink(options)},
+        {{"compare", submitted, approved}, approved, symbolicLink(approved), replaces},
+        {{"compare", submitted, approved}, submitted, hardLink(submitted), hard},
+        {{"generate", submitted, "--options", options}, options, symbolicLink(options), replaces},
+        {{"upgrade", audit}, audit, symbolicLink(audit), replaces},
+        {QStringList{"delete", audit} + deleteItem, audit, hardLink(audit), hard},
+        {{"export-unit", audit, "--unit", "2", "--options", options}, options, hardLink(options), hard},
+        // Only delete and upgrade may write back.
+        {{"export-unit", audit, "--unit", "2"}, audit, audit, replaces},
+        {{"pack", description}, description, description, replaces},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command.join(' ').toStdString());
         const QByteArray input = readFile(c.input);
         const HostRun run = runHost(c.command + QStringList{"-o", c.output});
         EXPECT_EQ(run.status, 1) << run;
-        EXPECT_THAT(run.err, AllOf(HasSubstr(c.output.toStdString() + ": "), HasSubstr(c.input.toStdString())));
+        EXPECT_THAT(run.err, AllOf(HasSubstr(c.output.toStdString() + ": "), HasSubstr(c.input.toStdString()),
+                                   HasSubstr(c.cause)));
         EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << run;
         EXPECT_TRUE(readFile(c.input) == input);
     }
@@ -398,6 +411,111 @@ TEST(Host, AnOutputThatIsAnotherNameForAnInputIsRefusedAndTheInputKept)
     EXPECT_EQ(runHost({"upgrade", audit, "-o", again}).status, 0);
     EXPECT_EQ(runHost(QStringList{"delete", audit, "-o", audit} + deleteItem).status, 0);
     EXPECT_EQ(shown({audit, "--unit", "2"}).filter("audited-out").size(), 1);
+}
+
+TEST(Host, AnOutputThatBecomesALinkToAnInputWhileItIsWrittenIsRefused)
+{
+    const QString plain = packed(projectOf({oneItemUnit(1)}), "a.quill6");
+    const QByteArray input = readFile(plain);
+    const QString folder = makeWorkingFolder();
+    const QString output = folder + "audit.tarn6";
+    const QString syncing = folder + "syncing";
+    auto run = std::async(std::launch::async, [&] {
+        return runHost({"generate", plain, "-o", output}, {{"LD_PRELOAD", TARN_FAULT_INJECTOR},
+                                                           {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+                                                           {"TARN_SLOW_SYNC", "1000"},
+                                                           {"TARN_SYNC_MARK", syncing}});
+    });
+    while (!directoryExists(syncing) && run.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+    }
+    ASSERT_TRUE(directoryExists(syncing)) << run.get();
+    ASSERT_TRUE(QFile::link(plain, folder + "link"));
+    ASSERT_EQ(::rename(QFile::encodeName(folder + "link").constData(), QFile::encodeName(output).constData()), 0);
+
+    const HostRun refused = run.get();
+    EXPECT_EQ(refused.status, 1) << refused;
+    EXPECT_THAT(refused.err, HasSubstr((output + ": is another name for the input " + plain).toStdString()));
+    EXPECT_TRUE(readFile(plain) == input);
+    EXPECT_TRUE(QFileInfo(output).isSymLink());
+}
+
+TEST(Host, NamesReachTheSystemAsTheyStand)
+{
+    const QString folder = makeWorkingFolder();
+    forceDirectories(folder + "other/deep");
+    forceDirectories(folder + "d");
+    ASSERT_TRUE(QFile::link(folder + "other/deep", folder + "dl"));
+    const QStringList deleteItem = {"--unit", "2", "--table", "FBFXBQItem", "--id", "1"};
+    const auto copyOf = [](const QString& file, const QString& name) {
+        EXPECT_TRUE(QFile::copy(file, name));
+        return name;
+    };
+    const QString audit = madeByHost({"generate", packed(projectOf({oneItemUnit(300)}), "a.quill6")});
+    const QString other = madeByHost({"generate", packed(projectOf({oneItemUnit(50)}), "a.quill6")});
+
+    // dl/.. is the folder that holds what dl leads to.
+    const QString input = copyOf(audit, folder + "A.tarn6");
+    ASSERT_EQ(runHost(QStringList{"delete", input, "-o", folder + "dl/../A.tarn6"} + deleteItem).status, 0);
+    EXPECT_EQ(readFile(input), readFile(audit));
+    EXPECT_EQ(shown({folder + "other/A.tarn6", "--unit", "2"}).filter("audited-out").size(), 1);
+    const HostRun missing = runHost({"show", folder + "dl/../X.tarn6"});
+    copyOf(audit, folder + "X.tarn6");
+    EXPECT_EQ(missing.status, 1) << missing;
+    EXPECT_THAT(missing.err, HasSubstr("No such file or directory"));
+
+    // A backslash is part of the name.
+    const QString slashed = copyOf(audit, folder + "d/A.tarn6");
+    const QString backslashed = copyOf(other, folder + "d\\A.tarn6");
+    ASSERT_EQ(runHost(QStringList{"delete", backslashed, "-o", backslashed} + deleteItem).status, 0);
+    EXPECT_EQ(readFile(slashed), readFile(audit));
+    EXPECT_EQ(shown({backslashed, "--unit", "2"}).filter("audited-out").size(), 1);
+    const QString plain = copyOf(packed(projectOf({oneItemUnit(7)}), "s.quill6"), folder + "q\\s.quill6");
+    EXPECT_EQ(shown({madeByHost({"generate", plain})}).value(1), "0 示例工程 7.00 7.00 0.00");
+    const QString temporary = folder + "t\\mp";
+    forceDirectories(temporary);
+    const HostRun inBackslashedTmpdir = runHost({"show", audit}, {{"TMPDIR", temporary}});
+    EXPECT_EQ(inBackslashedTmpdir.status, 0) << inBackslashedTmpdir;
+    EXPECT_TRUE(QDir(temporary).isEmpty());
+}
+
+TEST(Host, AnOutputWithTheLongestNameIsReplacedAndALongerOneIsTooLong)
+{
+    const QString plain = packed(projectOf({oneItemUnit(1)}), "a.quill6");
+    for (const int length : {249, 255}) {
+        const QString output = fileWith(QString(length - 6, u'n') + ".tarn6", "earlier work");
+        const HostRun run = runHost({"generate", plain, "-o", output});
+        EXPECT_EQ(run.status, 0) << length << run;
+        EXPECT_EQ(shown({output}).value(1), "0 示例工程 1.00 1.00 0.00");
+        EXPECT_EQ(filesBelow(extractFilePath(output)).size(), 1);
+    }
+    const QString tooLong = makeWorkingFolder() + QString(250, u'n') + ".tarn6";
+    const HostRun run = runHost({"generate", plain, "-o", tooLong});
+    EXPECT_EQ(run.status, 1) << run;
+    EXPECT_THAT(run.err, HasSubstr(": cannot write: File name too long"));
+}
+
+TEST(Host, TwoEditsWrittenBackAtOnceAreBothKept)
+{
+    const QJsonObject unit = json(R"({"BusinessDB": {"FBFXBQItemTitle": [{"BQItemTitleID": 1}], "FBFXBQItem": [
+        {"BQItemID": 1, "BQItemTitleID": 1, "Code": "010101001001", "Amount": 1},
+        {"BQItemID": 2, "BQItemTitleID": 1, "Code": "010101001002", "Amount": 2}]}})");
+    const QString audit = madeByHost({"generate", packed(standAlone(unit), "a.quill6")});
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const QString edited = makeWorkingFolder() + "W.tarn6";
+        ASSERT_TRUE(QFile::copy(audit, edited));
+        const auto deleting = [&](const char* id) {
+            return std::async(std::launch::async, [&edited, id] {
+                return runHost({"delete", edited, "--table", "FBFXBQItem", "--id", id, "-o", edited});
+            });
+        };
+        auto first = deleting("1");
+        auto second = deleting("2");
+        EXPECT_EQ(first.get().status, 0);
+        EXPECT_EQ(second.get().status, 0);
+        EXPECT_EQ(shown({edited}).filter("audited-out").size(), 2);
+    }
 }
 
 TEST(Host, AnInputThatIsNoRegularFileIsRefusedUnread)

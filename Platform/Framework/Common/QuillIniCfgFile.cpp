@@ -14,7 +14,7 @@ void QuillIniCfgFile::load(const QString& path)
 {
     if (!path.isEmpty() && !fileExists(path))
         throw QuillException(path + QStringLiteral(": there is no such options file"));
-    const QuillIniFile ini(path);
+    const QuillIniFile ini(path, QuillIniFile::Origin::Outside);
     m_switches.clear();
     for (const QString& section : ini.readSections()) {
         for (const auto& [key, text] : ini.readSectionValues(section)) {

@@ -307,7 +307,7 @@ QJsonObject QuillDescription::describeModel(const VelaModel& model)
 
 QJsonObject QuillDescription::read(const QString& path)
 {
-    const QByteArray text = readFile(path);
+    const QByteArray text = readInputFile(path);
     checkDescriptionText(text, path);
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtEndian>
 
@@ -15,6 +16,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
+#include <thread>
 
 #include <dlfcn.h>
 
@@ -22,7 +25,9 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+using testing::AllOf;
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -59,12 +64,31 @@ TEST(Numbers, ReadBackFromTheirText)
     EXPECT_EQ(floatToStr(25000000), "25000000");
 }
 
-TEST(Paths, BackslashesAreSeparators)
+TEST(Paths, ABackslashIsPartOfANameAndOnlyTheProgramsOwnPathsAreConverted)
 {
     const QString folder = makeWorkingFolder();
-    writeFile(folder + "模型\\..\\子目录\\概况.ini", "x");
-    EXPECT_EQ(findFilesRecursively(folder), QStringList{folder + "子目录/概况.ini"});
-    EXPECT_EQ(extractFileNameOnly("a.b\\Quill_7.VELA"), "Quill_7");
+    writeFile(folder + "d\\概况.ini", "backslash");
+    writeFile(folder + "d/概况.ini", "folder");
+    EXPECT_EQ(readFile(folder + "d\\概况.ini"), "backslash");
+    EXPECT_EQ(readFile(folder + withSlashes("d\\概况.ini")), "folder");
+    EXPECT_EQ(findFilesRecursively(folder), (QStringList{folder + "d/概况.ini", folder + "d\\概况.ini"}));
+    EXPECT_EQ(extractFileName("a.b\\Quill_7.VELA"), "a.b\\Quill_7.VELA");
+    EXPECT_EQ(extractFileNameOnly("a.b/Quill_7.VELA"), "Quill_7");
+}
+
+TEST(Paths, DotDotAfterALinkIsTheSystemsNotTheTexts)
+{
+    // dl/.. is the folder that holds what dl leads to, not the one that holds dl.
+    const QString folder = makeWorkingFolder();
+    forceDirectories(folder + "other/deep");
+    ASSERT_TRUE(QFile::link(folder + "other/deep", folder + "dl"));
+    writeFile(folder + "A", "here");
+    writeFile(folder + "other/A", "there");
+    EXPECT_EQ(readFile(folder + "dl/../A"), "there");
+    EXPECT_TRUE(fileExists(folder + "dl/../A"));
+    writeFileDurably(folder + "dl/../B", "new");
+    EXPECT_EQ(readFile(folder + "other/B"), "new");
+    EXPECT_FALSE(fileExists(folder + "B"));
 }
 
 TEST(SystemBytes, ComeBackUnchangedAndValidUtf8IsReadAsUtf8)
@@ -324,6 +348,102 @@ TEST(Files, ARemovalTakesALinkAwayAndNeverWhatItPointsTo)
         EXPECT_FALSE(QFileInfo(folder + removal.link).isSymLink());
         EXPECT_EQ(findFilesRecursively(folder), QStringList{folder + "kept/a"});
         EXPECT_EQ(readFile(folder + "kept/a"), "a");
+    }
+}
+
+namespace {
+
+/// A folder outside the working folders, where the files that a program takes from outside lie.
+class OutsideFolder
+{
+public:
+    QString operator+(const char* name) const { return m_folder.path() + u'/' + QString::fromUtf8(name); }
+    QString operator+(const QString& name) const { return m_folder.path() + u'/' + name; }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+void link(const QString& file, const QString& name)
+{
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(name).constData()), 0);
+}
+
+} // namespace
+
+TEST(Files, ADurableWriteNeverReplacesAnInputUnlessItIsWrittenBackUnderItsOwnName)
+{
+    const OutsideFolder folder;
+    writeFile(folder + "input", "input");
+    ASSERT_EQ(readInputFile(folder + "input"), "input");
+    ASSERT_TRUE(QFile::link(folder + "input", folder + "symbolic"));
+    link(folder + "input", folder + "hard");
+    forceDirectories(folder + "sub");
+    const struct
+    {
+        QString output;
+        const char* cause;
+    } cases[] = {
+        {folder + "input", "which the output would replace"},
+        {folder + "sub/../input", "which the output would replace"},
+        {folder + "symbolic", "which the output would replace"},
+        {folder + "hard", "is a hard link to the input"},
+    };
+    for (const auto& c : cases) {
+        const std::string failure = failureOf([&] { writeFileDurably(c.output, "new"); });
+        EXPECT_THAT(failure, AllOf(HasSubstr(c.output.toStdString() + ": "), HasSubstr(c.cause),
+                                   HasSubstr("input " + (folder + "input").toStdString())));
+        EXPECT_EQ(readFile(folder + "input"), "input");
+    }
+    EXPECT_THAT(failureOf([&] { writeFileDurably(folder + "hard", "new"); }), Not(HasSubstr("replace")));
+    EXPECT_EQ(QDir(folder + "").entryList(QDir::Files | QDir::Hidden).size(), 3) << "a temporary file was left";
+
+    {
+        const NimbWriteBack writeBack(folder + "input");
+        for (const char* other : {"symbolic", "hard"})
+            EXPECT_THAT(failureOf([&] { writeFileDurably(folder + other, "new"); }), HasSubstr("input")) << other;
+        writeFileDurably(folder + "sub/../input", "edited");
+    }
+    EXPECT_EQ(readFile(folder + "input"), "edited");
+    EXPECT_EQ(readFile(folder + "hard"), "input") << "the rename replaces only the name";
+}
+
+TEST(Files, AWriteBackWaitsForAnotherAndThenHoldsTheFileThatTookItsPlace)
+{
+    const OutsideFolder folder;
+    const QString file = folder + "edited";
+    writeFile(file, "0");
+    std::atomic<bool> waited = false;
+    std::optional<NimbWriteBack> first(std::in_place, file);
+    std::thread second([&] {
+        const NimbWriteBack writeBack(file, [&] { waited = true; });
+        const QByteArray read = readInputFile(file);
+        writeFileDurably(file, read + "2");
+    });
+    while (!waited)
+        std::this_thread::yield();
+    writeFileDurably(file, readInputFile(file) + "1");
+    first.reset();
+    second.join();
+    EXPECT_EQ(readFile(file), "012");
+
+    const NimbWriteBack missing(folder + "missing"); // its reading says so
+    EXPECT_FALSE(fileExists(folder + "missing"));
+}
+
+TEST(Files, AFileWithTheLongestNameIsReplacedAndALongerNameIsTooLong)
+{
+    const QString working = makeWorkingFolder();
+    const OutsideFolder outside;
+    const QString longest(255, u'n');
+    for (const QString& path : {working + longest, outside + longest}) {
+        writeFile(path, "old");
+        writeFile(path, "again");
+        writeFileDurably(path, "new");
+        EXPECT_EQ(readFile(path), "new");
+        EXPECT_THAT(failureOf([&] { writeFileDurably(path + u'n', "new"); }),
+                    HasSubstr(": cannot write: File name too long"));
+        EXPECT_EQ(QDir(extractFilePath(path)).entryList(QDir::Files | QDir::Hidden), QStringList{longest});
     }
 }
 

@@ -50,6 +50,6 @@ VelaModel TarnBEBidProjectService::loadCalculatorTemplate()
     const QString pricing = valueIfPresent(optionsOf(getBidInfo()->getBidModel()), pfnEstiType).toString();
     if (!QuillInstallPathUtils::isPlainFolderName(pricing))
         return {};
-    return QuillShareVelaUtils::loadIfExists(getLibraryBaseDir() + pricing + c_sForeignEquipmentTemplatePath,
-                                             kLoadPlain);
+    return QuillShareVelaUtils::loadIfExists(
+        getLibraryBaseDir() + pricing + withSlashes(c_sForeignEquipmentTemplatePath), kLoadPlain);
 }

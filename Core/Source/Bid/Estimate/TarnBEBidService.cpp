@@ -4,7 +4,7 @@
 
 QString TarnBEBidCostService::getBidCostAnalysisVelaFilePath()
 {
-    return regionalTemplateOrDefault(QStringLiteral("Bid\\bidCost.VELA"));
+    return regionalTemplateOrDefault(withSlashes(QStringLiteral("Bid\\bidCost.VELA")));
 }
 
 IQuillBidCostService* TarnBEBidServiceContainer::getBidCostService()

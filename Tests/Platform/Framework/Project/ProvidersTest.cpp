@@ -12,7 +12,7 @@ TEST(CopyDirectory, PutsTheFolderInsideTheTargetAndNeverCopiesTheTargetIntoItsel
     QuillFileUtils::copyDirectory(root + "Missing", root + "Models/Copy");
     QuillFileUtils::copyDirectory(root + "Models/", root + "Models/Copy/");
     writeFile(root + "Models/a", "3");
-    QuillFileUtils::copyDirectory(root + "Models\\Sub\\..", root + "Models\\Copy");
+    QuillFileUtils::copyDirectory(root + "Models/Sub/..", root + "Models/Copy");
 
     EXPECT_EQ(filesBelow(root + "Models/"), (QStringList{"Copy/Models/Sub/b", "Copy/Models/a", "Sub/b", "a"}));
     EXPECT_EQ(readFile(root + "Models/Copy/Models/a"), "3");
