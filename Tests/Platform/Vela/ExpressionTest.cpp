@@ -51,6 +51,8 @@ TEST_F(VelaExpression, Evaluates)
         {"RMBNum(-0.07)", "负柒分"},
         {"RMBNum(100020304.05)", "壹亿零贰万零叁佰零肆元零伍分"},
         {"RMBNum(1200000)", "壹佰贰拾万元整"},
+        {"iif(Quantity is NULL, 'none', 1 / 0)", "none"},
+        {"IIF(Type in [3], 1 / 0, Rate * 2)", 5.0},
     };
     for (const auto& [text, expected] : cases) {
         const QVariant result = child.evalExpr(text);
@@ -71,6 +73,8 @@ TEST_F(VelaExpression, RefusesWhatItCannotEvaluate)
         {"Nowhere.Rate.SUM", "Nowhere"},
         {"Sin(1)", "Sin"},
         {"FRound()", "arguments"},
+        {"IIF(true, 1)", "arguments"},
+        {"IIF(Type = 2, 1 / 0, 0)", "division"},
         {"1 / 0", "division"},
         {"Code * 2", "no number"},
         {QString("(").repeated(100'000), "too deeply"},

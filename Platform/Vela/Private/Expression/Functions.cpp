@@ -151,6 +151,8 @@ constexpr Function kFunctions[] = {
     {"FloatToStr", 1, 1, [](const Arguments& arguments) { return Value(floatToStr(numberOf(arguments[0]))); }},
     {"FormatFloat", 2, 2, formatFloat},
     {"RMBNum", 1, 1, capitalMoney},
+    // IIF(condition, then, else) evaluates only the branch that it takes, so that the other may divide by zero.
+    {"IIF", 3, 3, nullptr},
 };
 
 } // namespace

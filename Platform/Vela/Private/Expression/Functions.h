@@ -11,6 +11,7 @@ struct Function
     const char* name;
     size_t leastArguments;
     size_t mostArguments;
+    /// None for a choice, which the evaluator itself makes since its arguments are not all evaluated.
     Value (*call)(const std::vector<Value>& arguments);
 };
 
