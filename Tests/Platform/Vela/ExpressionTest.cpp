@@ -1,4 +1,8 @@
 #include "SmallModel.h"
+#include "VelaNumbers.h"
+
+#include <cmath>
+#include <limits>
 
 using testing::HasSubstr;
 
@@ -176,6 +180,16 @@ TEST_F(VelaExpression, SumLosesNoCentToTheOrderOfRows)
     for (const double rate : {1e15, 0.01, 0.01, 0.01, -1e15})
         add(resources, {{"Rate", rate}});
     EXPECT_EQ(items.evalExpr("FRound(Resource.Rate.SUM, 2)").toDouble(), 0.03);
+}
+
+TEST(VelaRound, RoundsAsFRoundAndKeepsWhatIsNoFigure)
+{
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(velaRound(2.675, 2), 2.68);
+    EXPECT_EQ(velaRound(-1250, -2), -1300);
+    EXPECT_EQ(velaRound(kInfinity, 2), kInfinity);
+    EXPECT_EQ(velaRound(-kInfinity, -3), -kInfinity);
+    EXPECT_TRUE(std::isnan(velaRound(std::numeric_limits<double>::quiet_NaN(), 2)));
 }
 
 } // namespace

@@ -159,6 +159,9 @@ constexpr Function kFunctions[] = {
 
 double roundedInDecimal(double value, int places)
 {
+    // No digits to round: an infinity prints as "inf", which has no exponent to read.
+    if (!std::isfinite(value))
+        return value;
     places = std::clamp(places, -kMaxPlaces, kMaxPlaces);
     const std::string text = '0' + scaledDigits(value, places) + 'e' + std::to_string(-places);
     double size = std::abs(value);

@@ -17,7 +17,7 @@ struct Function
 
 const Function* findFunction(const QString& name);
 
-/// FRound: to `places` decimals, at most 30 either way, half away from zero. An infinity stays one.
+/// FRound: to `places` decimals, at most 30 either way, half away from zero. An infinity stays one, and NaN NaN.
 double roundedInDecimal(double value, int places);
 
 /// A value as arithmetic sees it: null and an empty text are 0, any other text that is no number throws.
