@@ -271,7 +271,7 @@ TEST_F(BidReader, AnAuditFolderOpensWithTheAuditProviderWhichLeavesTheBasisOutOf
     ASSERT_TRUE(provider);
 
     writeFile(TarnBasisfileUtils::getBasisFilePath(provider->getVelaFilesPath()) + "签证.pdf", "x");
-    TarnBasisfileUtils::setOption(provider->getVelaFilesPath(), false);
+    TarnBasisfileUtils::setOption(provider->getVelaFilesPath(), TarnBasisfileUtils::kWithoutBasis);
     EXPECT_EQ(filesBelow(unpacked(saved(*provider))).filter("签证").size(), 0);
     EXPECT_EQ(filesBelow(unpacked(saved(*provider))).filter("签证").size(), 1);
     EXPECT_THAT(readFile(editorFolder() + "Overview.ini").toStdString(), HasSubstr("audit.tarn6"));
