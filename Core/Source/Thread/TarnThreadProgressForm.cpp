@@ -54,12 +54,11 @@ void TarnThreadProgressForm::notePercentage()
     m_percentage = m_realForm ? m_realForm->currentPercentage() : 0;
 }
 
-void TarnThreadProgressForm::startUnits(int count, int from, int to)
+void TarnThreadProgressForm::startUnits(int count, TarnBarSpan span)
 {
     const QMutexLocker lock(&forwardOnlyMutex);
     m_units = count;
-    m_from = from;
-    m_to = to;
+    m_span = span;
     m_unitPercentages.clear();
 }
 
@@ -78,7 +77,7 @@ int TarnThreadProgressForm::unitsFigure() const
 int TarnThreadProgressForm::figureLocked() const
 {
     if (m_units <= 0)
-        return m_to;
+        return m_span.to;
     const qint64 sum = std::accumulate(m_unitPercentages.begin(), m_unitPercentages.end(), qint64(0));
-    return m_from + static_cast<int>(sum * (m_to - m_from) / (qint64(kFull) * m_units));
+    return m_span.from + static_cast<int>(sum * (m_span.to - m_span.from) / (qint64(kFull) * m_units));
 }

@@ -9,6 +9,13 @@
 
 class QThread;
 
+/// A part of the bar, in percent.
+struct TarnBarSpan
+{
+    int from;
+    int to;
+};
+
 /// The progress form of the worker threads: its calls reach the main thread as signals, and only updates that move
 /// the bar forward are passed on. Workers call it concurrently; only updateProgress() and currentPercentage() lock,
 /// and m_percentage, written on the main thread, is atomic.
@@ -33,8 +40,8 @@ public:
     /// Workers must not ask the real form, so the main thread notes its percentage here after each change.
     void notePercentage();
 
-    /// From now on updates come from `count` units, one thread each, and run from `from` to `to` of the real bar.
-    void startUnits(int count, int from, int to);
+    /// From now on updates come from `count` units, one thread each, and run over `span` of the real bar.
+    void startUnits(int count, TarnBarSpan span);
     /// The unit of `thread` is done, whatever it last reported.
     void finishUnit(const QThread* thread);
     /// Where the units together stand on the real bar.
@@ -52,8 +59,7 @@ private:
     std::atomic<int> m_percentage = 0;
     // Guarded by the file's mutex.
     int m_units = 0;
-    int m_from = 0;
-    int m_to = 0;
+    TarnBarSpan m_span{0, 0};
     QHash<const QThread*, int> m_unitPercentages;
     int m_passedOn = 0;
 };

@@ -38,7 +38,8 @@ void TarnTransitionThreadManager::adopt(std::unique_ptr<TarnTransitionThread> th
 void TarnTransitionThreadManager::startThreads()
 {
     m_total = m_pending.size();
-    m_proxy.startUnits(m_total, TarnBidModelBuilder::kUnitsProgressFrom, TarnBidModelBuilder::kFullProgress);
+    m_proxy.startUnits(m_total,
+                       {.from = TarnBidModelBuilder::kUnitsProgressFrom, .to = TarnBidModelBuilder::kFullProgress});
     scheduleThreads();
     if (m_running) {
         QEventLoop loop;
