@@ -94,7 +94,8 @@ group UnitAuditRecords
 
     variable SDGCZJDX = GCZJ
     variable SSGCZJDX = Summary._SS_Amount[GrossRateTypeID = 1].SUM
-    variable SZJBL = FRound((SDGCZJDX - SSGCZJDX) / SSGCZJDX * 100, 2)
+    # A unit that only the approved side has has no submitted cost to take a ratio of.
+    variable SZJBL = IIF(SSGCZJDX = 0, 0, FRound((SDGCZJDX - SSGCZJDX) / SSGCZJDX * 100, 2))
 
 # These name rows by plain numbers: foreign keys would get them emptied in a unit that only the submitted side has.
 group UnitAuditLinks

@@ -16,7 +16,6 @@ public:
     // A rate is locked where the approved file locked it, a title also under a locked title; `lockAll` locks every
     // item. A measure item calculates dynamically unless it is locked.
     static void batchSetLockRate(const VelaModel& target, const VelaModel& approved, bool lockAll);
-    static constexpr bool kLockAll = true;
     static constexpr bool kLockAsApproved = false;
     static void batchSetLockRateBQItemTitle(const VelaTable& titles);
     static void setLockRateBQItem(const VelaRecord& target, const VelaRecord& approved);

@@ -7,6 +7,11 @@
 #include "TarnProjectFolders.h"
 #include "TarnUtils.h"
 
+namespace {
+/// The part of the bar that reading the two projects takes; the build takes the rest.
+constexpr int kReadShare = 30;
+} // namespace
+
 TarnBidContrastRead::TarnBidContrastRead(TarnBidReadSteps& steps, TarnProductType product, const char* function)
     : m_steps(steps), m_product(product), m_function(function)
 {}
@@ -16,6 +21,9 @@ bool TarnBidContrastRead::run(const QString& submittedPath, const TarnBidReadReq
 {
     log(QStringLiteral("readContrast begin"));
     const auto shown = m_steps.progress.begin(TarnReadProgress::kShown);
+    // The units of a compare run side by side, and each would otherwise take the bar back to its own start.
+    m_steps.progress.keepOneBar();
+    m_steps.progress.setSpan(0, kReadShare);
     try {
         readSubmitted(
             {submittedPath, outPointer(m_submittedProvider), approved.error, approved.upgraded, approved.flags});
@@ -28,6 +36,7 @@ bool TarnBidContrastRead::run(const QString& submittedPath, const TarnBidReadReq
         log(QStringLiteral("readContrast exception"));
         throw;
     }
+    m_steps.progress.setSpan(0, TarnRunProgressForm::kFull);
     m_steps.progress.step(TarnReadSteps::Done);
     log(QStringLiteral("readContrast end"));
     return true;
@@ -72,6 +81,7 @@ void TarnBidContrastRead::build(IQuillBidDataProvider& approved, const VelaModel
     VelaModel audit;
     VelaModel funcData = reader.getNewFuncDataModel();
     log(QStringLiteral("execBidCompareModelBuilder begin"));
+    m_steps.progress.setSpan(kReadShare, TarnRunProgressForm::kFull);
     execBidCompareModelBuilder(m_steps.hookHost(), m_steps.facade(), audit, funcData, m_submittedBid, approvedBid,
                                &approved, m_submittedProvider.get(), reader.getContextService(), m_product,
                                m_steps.projectName, m_steps.transData, matchForm, m_steps.progress.form());

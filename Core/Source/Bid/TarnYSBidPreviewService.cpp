@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr bool kIsBudget = true;
-
 const QString c_sBidIndividualCostsPreviewTemplate =
     QStringLiteral("FolaFiles/ProjectPreview/Pibo_look_bid_individual_costs.FOLA");
 
@@ -21,7 +19,7 @@ class TarnYSBidSourceassignValueToCellPlugin : public TarnBidCostCellPlugin
 {
 public:
     TarnYSBidSourceassignValueToCellPlugin(IQuillBidProjectService* bid, TarnYSBidPreviewService* preview)
-        : TarnBidCostCellPlugin(bid, kIsBudget), m_preview(preview)
+        : TarnBidCostCellPlugin(bid, kBudget), m_preview(preview)
     {}
 
 private:

@@ -21,6 +21,9 @@ class TarnBidCostCellPlugin : public IQuillDataSourceassignValueToCellPlugin
 {
 public:
     TarnBidCostCellPlugin(IQuillBidProjectService* bid, bool isBudget) : m_bid(bid), m_isBudget(isBudget) {}
+    // Values of `isBudget`.
+    static constexpr bool kBudget = true;
+    static constexpr bool kSettlement = false;
 
     void assignValueToCell(int column, VelaRecord row, QVariant& value, VelaGridDataSource* grid) override;
 

@@ -10,6 +10,5 @@ void TarnCompareThreadManager::addThread(const QString& submittedFile, TarnUnitT
 
 void TarnCompareThreadManager::updateProgress()
 {
-    // A compare shows the units on a bar of their own.
-    owner()->setStepProgress(QStringLiteral("正在处理单位工程..."), finishedShare(TarnBidModelBuilder::kFullProgress));
+    owner()->setStepProgress(QStringLiteral("正在处理单位工程..."), unitsFigure());
 }

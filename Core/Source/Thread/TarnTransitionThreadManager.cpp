@@ -38,6 +38,8 @@ void TarnTransitionThreadManager::adopt(std::unique_ptr<TarnTransitionThread> th
 void TarnTransitionThreadManager::startThreads()
 {
     m_total = m_pending.size();
+    m_proxy.startUnits(m_total,
+                       {.from = TarnBidModelBuilder::kUnitsProgressFrom, .to = TarnBidModelBuilder::kFullProgress});
     scheduleThreads();
     if (m_running) {
         QEventLoop loop;
@@ -74,6 +76,7 @@ void TarnTransitionThreadManager::discard(VelaModel unit)
 void TarnTransitionThreadManager::threadEnd()
 {
     ++m_finished;
+    m_proxy.finishUnit(qobject_cast<QThread*>(sender()));
     showProgress([this] { updateProgress(); });
     scheduleThreads();
 }
@@ -106,16 +109,14 @@ QList<TarnTransitionThread*> TarnTransitionThreadManager::getRunningThreads() co
     return running;
 }
 
-int TarnTransitionThreadManager::finishedShare(int range) const
+int TarnTransitionThreadManager::unitsFigure() const
 {
-    return m_total > 0 ? m_finished * range / m_total : range;
+    return m_proxy.unitsFigure();
 }
 
 void TarnTransitionThreadManager::updateProgress()
 {
-    constexpr int kFrom = TarnBidModelBuilder::kUnitsProgressFrom;
-    m_owner->setStepProgress(QStringLiteral("正在处理单位工程(%1/%2)...").arg(m_finished).arg(m_total),
-                             kFrom + finishedShare(TarnBidModelBuilder::kFullProgress - kFrom));
+    m_owner->setStepProgress(QStringLiteral("正在处理单位工程(%1/%2)...").arg(m_finished).arg(m_total), unitsFigure());
 }
 
 template <typename Call>

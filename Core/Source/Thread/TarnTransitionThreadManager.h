@@ -55,8 +55,8 @@ protected:
     virtual void updateProgress();
 
     void adopt(std::unique_ptr<TarnTransitionThread> thread);
-    /// The part of `range` that the finished threads make up.
-    int finishedShare(int range) const;
+    /// Where the units stand on the bar, the finished ones and what the running ones have reported.
+    int unitsFigure() const;
 
 private:
     void scheduleThreads();

@@ -47,6 +47,9 @@ protected:
     void unpack(const QString& file, bool isStandAlone);
     /// Writes the overview and the configuration ini, so that the folder is complete for `file`.
     void prepareToPack(const QString& file, bool isStandAlone);
+    // Values of `isStandAlone`.
+    static constexpr bool kStandAloneUnit = true;
+    static constexpr bool kConstructionProject = false;
     void savePackage(const NimbZipFile& package, const QString& file, bool isBackup);
 
     QuillIniFile* m_borrowedIni = nullptr;

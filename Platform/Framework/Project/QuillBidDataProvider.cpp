@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr bool kIsStandAlone = false;
-
 /// Every step that walks a bid counts on a tree with a root.
 void checkTree(const VelaTable& nodes, const QString& project)
 {
@@ -73,7 +71,7 @@ void QuillBaseBidDataProvider::forgetBid()
 bool QuillBaseBidDataProvider::loadFromFile(const QString& file)
 {
     forgetBid();
-    unpack(file, kIsStandAlone);
+    unpack(file, kConstructionProject);
     return openBid(file);
 }
 
@@ -111,7 +109,7 @@ QStringList QuillBaseBidDataProvider::filesFilter(const QString&, QStringList& f
 
 void QuillBaseBidDataProvider::saveToFile(const QString& file, const QString&, bool isBackup)
 {
-    prepareToPack(file, kIsStandAlone);
+    prepareToPack(file, kConstructionProject);
     const QDir folder(getWorkPath());
     QStringList paths = findFilesRecursively(folder.absolutePath());
     NimbZipFile package;

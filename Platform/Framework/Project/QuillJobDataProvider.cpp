@@ -4,10 +4,6 @@
 #include "QuillConfigKeys.h"
 #include "QuillException.h"
 
-namespace {
-constexpr bool kIsStandAlone = true;
-}
-
 QuillJobDataProvider::QuillJobDataProvider(const QString& path, bool ownFolder, int jobID)
     : QuillBaseDataProvider(jobID == kStandAlone ? c_sSNTemplate : QString::number(jobID),
                             ownFolder ? QString() : path),
@@ -16,7 +12,7 @@ QuillJobDataProvider::QuillJobDataProvider(const QString& path, bool ownFolder, 
 
 bool QuillJobDataProvider::loadFromFile(const QString& file)
 {
-    unpack(file, kIsStandAlone);
+    unpack(file, kStandAloneUnit);
     return fileExists(getJobVelaFile());
 }
 
@@ -24,7 +20,7 @@ void QuillJobDataProvider::saveToFile(const QString& file, const QString&, bool 
 {
     if (m_jobID != kStandAlone)
         throw QuillException(file + QStringLiteral(": a unit of a construction project is saved with its project"));
-    prepareToPack(file, kIsStandAlone);
+    prepareToPack(file, kStandAloneUnit);
     NimbZipFile package;
     package.addFolder(getWorkPath());
     filterPackedFiles(&package);

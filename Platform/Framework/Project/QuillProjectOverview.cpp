@@ -8,7 +8,7 @@ namespace {
 const QString kSection = QStringLiteral("Project");
 const QString kModule = QStringLiteral("Module");
 const QString kIsAudit = QStringLiteral("IsAudit");
-const QString kIsStandAlone = QStringLiteral("IsStandAlone");
+const QString kIsStandAloneKey = QStringLiteral("IsStandAlone");
 const QString kRegion = QStringLiteral("Region");
 
 } // namespace
@@ -18,7 +18,7 @@ QuillProjectOverview QuillProjectOverview::read(const QString& workPath)
     const QuillIniFile ini(includeTrailingPathDelimiter(workPath) + c_sOverViewFileName);
     return {.module = moduleOfCode(ini.readString(kSection, kModule)).value_or(QuillModule::Budget),
             .isAudit = ini.readBool(kSection, kIsAudit, false),
-            .isStandAlone = ini.readBool(kSection, kIsStandAlone, false),
+            .isStandAlone = ini.readBool(kSection, kIsStandAloneKey, false),
             .region = ini.readString(kSection, kRegion)};
 }
 
@@ -37,6 +37,6 @@ void QuillProjectOverview::write(const QString& workPath) const
     const QuillIniFileUpdateLocker update(&ini);
     ini.writeString(kSection, kModule, moduleCode(module));
     ini.writeString(kSection, kIsAudit, boolToStr(isAudit, true));
-    ini.writeString(kSection, kIsStandAlone, boolToStr(isStandAlone, true));
+    ini.writeString(kSection, kIsStandAloneKey, boolToStr(isStandAlone, true));
     ini.writeString(kSection, kRegion, region);
 }

@@ -131,7 +131,7 @@ TEST(DynamicCalc, RemembersTheApprovedFileAndItsLocks)
         remembered.append(item.asString(field));
     EXPECT_EQ(remembered.join(','), "2,3,42,6 * 7");
 
-    TarnDynamicCalcUtils::batchSetLockRate(unit, approved, false);
+    TarnDynamicCalcUtils::batchSetLockRate(unit, approved, TarnDynamicCalcUtils::kLockAsApproved);
     EXPECT_EQ(idsWith(ptnFBFXBQItemTitle, pfnBQRateLocked), "12");
     EXPECT_EQ(idsWith(ptnFBFXBQItem, pfnBQRateLocked), "1");
     EXPECT_EQ(idsWith(ptnCSXMMeasureItem, pfnDynamicCalc), "1");

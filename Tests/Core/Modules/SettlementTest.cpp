@@ -175,7 +175,7 @@ TEST_F(Settlement, ItsProviderPacksTheAuditBasisWhateverTheOptionSays)
         const QString basis = TarnBasisfileUtils::getBasisFilePath(provider->getVelaFilesPath());
         forceDirectories(basis);
         writeFile(basis + "签证.pdf", "signed");
-        TarnBasisfileUtils::setOption(provider->getVelaFilesPath(), false);
+        TarnBasisfileUtils::setOption(provider->getVelaFilesPath(), TarnBasisfileUtils::kWithoutBasis);
         const QString renamed = makeWorkingFolder() + "renamed.tarn6";
         provider->saveToFile(renamed, renamed, false);
         EXPECT_EQ(filesBelow(unpacked(renamed)).filter("签证").size(), 1);

@@ -132,8 +132,47 @@ TEST_F(BidReader, AComparedAuditHoldsExactlyTheSubmittedProjectAsItsEditorCopy)
     EXPECT_EQ(rootAmount(pfnAmount), 90);
     EXPECT_EQ(rootAmount(pfn_SS_Amount), 120);
     EXPECT_FALSE(reader().checkProjectNeedUpdate(provider->getWorkPath()));
-    EXPECT_STEPS("0 开始生成审核", "30 送审工程升级完成，开始升级审定工程", "100 审定工程升级完成，进入项目结构匹配");
+    // Reading the pair takes the first 30% of the bar, the build the rest.
+    EXPECT_STEPS("0 开始生成审核", "9 送审工程升级完成，开始升级审定工程", "30 审定工程升级完成，进入项目结构匹配");
     EXPECT_EQ(form.calls.last(), "hide");
+}
+
+TEST_F(BidReader, TheBarOfACompareOfSeveralUnitsOnlyGrowsAndReachesTheEndOnce)
+{
+    // Every figure that reaches the host, however it is sent.
+    struct : TestProgressForm
+    {
+        void updateProgress(const QString& text, int percentage) override { setStepProgress(text, percentage); }
+        void setStepProgress(const QString& text, int percentage) override
+        {
+            TestProgressForm::setStepProgress(text, percentage);
+            figures << percentage;
+        }
+        // A begin restarts the bar and an end hides it, as the host's own calls do.
+        void beginProgress(const QString& task) override
+        {
+            TestProgressForm::beginProgress(task);
+            calls << "restart";
+        }
+        void endProgress() override
+        {
+            TestProgressForm::endProgress();
+            calls << "hide";
+        }
+        void restartProgress(const QString& task) override { beginProgress(task); }
+        void hideProgress() override { endProgress(); }
+        QList<int> figures;
+    } bar;
+    context.progressForm = &bar;
+    const QList<QJsonObject> units = QVector<QJsonObject>(8, oneItemUnit(5)).toList();
+    ASSERT_TRUE(compare(packed(projectOf(units), "s.quill6"), packed(projectOf(units.mid(2)), "a.quill6")));
+
+    EXPECT_TRUE(std::ranges::is_sorted(bar.figures)) << bar.calls.join(" | ").toStdString();
+    EXPECT_EQ(bar.figures.count(100), 1) << bar.calls.join(" | ").toStdString();
+    EXPECT_EQ(bar.calls.count("restart"), 1);
+    EXPECT_EQ(bar.calls.count("hide"), 1);
+    EXPECT_EQ(bar.calls.last(), "hide");
+    EXPECT_GT(bar.figures.size(), 8);
 }
 
 TEST_F(BidReader, ThePairCheckGoesByTheSubmittedProjectsRegion)
@@ -271,7 +310,7 @@ TEST_F(BidReader, AnAuditFolderOpensWithTheAuditProviderWhichLeavesTheBasisOutOf
     ASSERT_TRUE(provider);
 
     writeFile(TarnBasisfileUtils::getBasisFilePath(provider->getVelaFilesPath()) + "签证.pdf", "x");
-    TarnBasisfileUtils::setOption(provider->getVelaFilesPath(), false);
+    TarnBasisfileUtils::setOption(provider->getVelaFilesPath(), TarnBasisfileUtils::kWithoutBasis);
     EXPECT_EQ(filesBelow(unpacked(saved(*provider))).filter("签证").size(), 0);
     EXPECT_EQ(filesBelow(unpacked(saved(*provider))).filter("签证").size(), 1);
     EXPECT_THAT(readFile(editorFolder() + "Overview.ini").toStdString(), HasSubstr("audit.tarn6"));

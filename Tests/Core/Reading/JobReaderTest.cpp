@@ -128,7 +128,7 @@ TEST_F(JobReader, TheProviderLeavesTheBasisOutOfOneSave)
 {
     read(approved);
     writeFile(TarnBasisfileUtils::getBasisFilePath(provider->getVelaFilesPath()) + "签证.pdf", "x");
-    TarnBasisfileUtils::setOption(provider->getVelaFilesPath(), false);
+    TarnBasisfileUtils::setOption(provider->getVelaFilesPath(), TarnBasisfileUtils::kWithoutBasis);
     EXPECT_EQ(filesBelow(unpacked(saved(*provider))).filter("签证").size(), 0);
     EXPECT_EQ(filesBelow(unpacked(saved(*provider))).filter("签证").size(), 1);
 }

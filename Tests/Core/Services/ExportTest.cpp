@@ -74,7 +74,7 @@ TEST_F(Export, LeavesOutAMissingSubmittedSideAndOnceABasisThatIsSwitchedOff)
     const OpenAudit audit = samplePair();
     const QString models = audit.bid().getBidDataProvider()->getVelaFilesPath();
     addBasis(models, {{"a.pdf", "a", kOnlyApproved}});
-    TarnBasisfileUtils::setOption(models, false);
+    TarnBasisfileUtils::setOption(models, TarnBasisfileUtils::kWithoutBasis);
 
     const QStringList files = filesBelow(unpacked(exported(audit.unit(kOnlyApproved))));
     EXPECT_EQ(files.filter(c_sEditorSHFile) + files.filter(c_sSHBasisFile), QStringList());

@@ -1,4 +1,8 @@
 #include "SmallModel.h"
+#include "VelaNumbers.h"
+
+#include <cmath>
+#include <limits>
 
 using testing::HasSubstr;
 
@@ -51,6 +55,8 @@ TEST_F(VelaExpression, Evaluates)
         {"RMBNum(-0.07)", "负柒分"},
         {"RMBNum(100020304.05)", "壹亿零贰万零叁佰零肆元零伍分"},
         {"RMBNum(1200000)", "壹佰贰拾万元整"},
+        {"iif(Quantity is NULL, 'none', 1 / 0)", "none"},
+        {"IIF(Type in [3], 1 / 0, Rate * 2)", 5.0},
     };
     for (const auto& [text, expected] : cases) {
         const QVariant result = child.evalExpr(text);
@@ -71,6 +77,8 @@ TEST_F(VelaExpression, RefusesWhatItCannotEvaluate)
         {"Nowhere.Rate.SUM", "Nowhere"},
         {"Sin(1)", "Sin"},
         {"FRound()", "arguments"},
+        {"IIF(true, 1)", "arguments"},
+        {"IIF(Type = 2, 1 / 0, 0)", "division"},
         {"1 / 0", "division"},
         {"Code * 2", "no number"},
         {QString("(").repeated(100'000), "too deeply"},
@@ -172,6 +180,16 @@ TEST_F(VelaExpression, SumLosesNoCentToTheOrderOfRows)
     for (const double rate : {1e15, 0.01, 0.01, 0.01, -1e15})
         add(resources, {{"Rate", rate}});
     EXPECT_EQ(items.evalExpr("FRound(Resource.Rate.SUM, 2)").toDouble(), 0.03);
+}
+
+TEST(VelaRound, RoundsAsFRoundAndKeepsWhatIsNoFigure)
+{
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(velaRound(2.675, 2), 2.68);
+    EXPECT_EQ(velaRound(-1250, -2), -1300);
+    EXPECT_EQ(velaRound(kInfinity, 2), kInfinity);
+    EXPECT_EQ(velaRound(-kInfinity, -3), -kInfinity);
+    EXPECT_TRUE(std::isnan(velaRound(std::numeric_limits<double>::quiet_NaN(), 2)));
 }
 
 } // namespace

@@ -20,7 +20,6 @@ struct TarnRowPlace
     /// At the top level of the tree that `neighbour` stands in, under the same title.
     static TarnRowPlace beside(const VelaRecord& neighbour, const VelaRecord& submitted, bool after);
     static constexpr bool kAfter = true;
-    static constexpr bool kBefore = false;
 };
 
 /// Brings one submitted row, and all rows below it, into an audit model. A submitted row that stands there already is

@@ -8,13 +8,12 @@
 namespace {
 
 const QString c_sJSBidCostPreviewTemplate = QStringLiteral("FolaFiles/ProjectPreview/JS_BidCost.FOLA");
-constexpr bool kIsBudget = false;
 
 class TarnJSBidSourceassignValueToCellPlugin : public TarnBidCostCellPlugin
 {
 public:
     explicit TarnJSBidSourceassignValueToCellPlugin(IQuillBidProjectService* bid)
-        : TarnBidCostCellPlugin(bid, kIsBudget)
+        : TarnBidCostCellPlugin(bid, kSettlement)
     {}
 };
 

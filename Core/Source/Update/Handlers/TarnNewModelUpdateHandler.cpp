@@ -137,11 +137,11 @@ void TarnNewModelUpdateHandler::addAuditIndexRows()
 
 void TarnNewModelUpdateHandler::matchAdjustTradeHSEFees()
 {
-    constexpr bool kAsTree = false;
     const VelaTable fees = newTable(ptnAdjustTradeHSEFees1);
     const VelaTable submitted = submittedTable(ptnAdjustTradeHSEFees1);
     if (submitted && fees.recordCount() > 0 && awaitsValue(fees.record(0), pfn_SS_AdjustTradeHSEFeesID))
-        TarnNewItemSyncronizer::doMatchData_Normal(fees, submitted, pfnTradeSummaryID, nullptr, kAsTree);
+        TarnNewItemSyncronizer::doMatchData_Normal(fees, submitted, pfnTradeSummaryID, nullptr,
+                                                   TarnNewItemSyncronizer::kAsList);
 }
 
 void TarnNewModelUpdateHandler::updateContractAuditData()
@@ -159,11 +159,10 @@ void TarnNewModelUpdateHandler::updateContractAuditData()
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): fixed signature
 void TarnNewModelUpdateHandler::dealContractAuditRows(const VelaTable& audit, const VelaTable& business)
 {
-    constexpr bool kOverwrite = false;
     const QString key = business.schema().primaryKey();
     for (const VelaRecord& row : business.records()) {
         if (const VelaRecord auditRow = firstRowWith(audit, key, row.id()))
-            TarnAuditingDBHTUtils::dealAuditingDBHTData(row, auditRow, kOverwrite);
+            TarnAuditingDBHTUtils::dealAuditingDBHTData(row, auditRow, TarnAuditingDBHTUtils::kFillNullOnly);
     }
 }
 

@@ -333,6 +333,8 @@ Value evaluate(const Node& node, const Context& context)
         return Value(isAmong(node, context));
     case Kind::Call:
         return callValue(node, context);
+    case Kind::Choice:
+        return evaluate(node.operands[isTrue(node.operands[0]) ? 1 : 2], context);
     case Kind::Or:
         return Value(std::ranges::any_of(node.operands, isTrue));
     case Kind::And:

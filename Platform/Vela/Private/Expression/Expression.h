@@ -21,6 +21,7 @@ struct Node
         IsNull,
         In,
         Call,
+        Choice, ///< the second operand when the first is true, else the third; the other is not evaluated
         // Runs of operands, each joined to what stands before it by its `join`. They keep a long sum flat.
         Or,
         And,

@@ -151,12 +151,17 @@ constexpr Function kFunctions[] = {
     {"FloatToStr", 1, 1, [](const Arguments& arguments) { return Value(floatToStr(numberOf(arguments[0]))); }},
     {"FormatFloat", 2, 2, formatFloat},
     {"RMBNum", 1, 1, capitalMoney},
+    // IIF(condition, then, else) evaluates only the branch that it takes, so that the other may divide by zero.
+    {"IIF", 3, 3, nullptr},
 };
 
 } // namespace
 
 double roundedInDecimal(double value, int places)
 {
+    // No digits to round: an infinity prints as "inf", which has no exponent to read.
+    if (!std::isfinite(value))
+        return value;
     places = std::clamp(places, -kMaxPlaces, kMaxPlaces);
     const std::string text = '0' + scaledDigits(value, places) + 'e' + std::to_string(-places);
     double size = std::abs(value);

@@ -11,12 +11,13 @@ struct Function
     const char* name;
     size_t leastArguments;
     size_t mostArguments;
+    /// None for a choice, which the evaluator itself makes since its arguments are not all evaluated.
     Value (*call)(const std::vector<Value>& arguments);
 };
 
 const Function* findFunction(const QString& name);
 
-/// FRound: to `places` decimals, at most 30 either way, half away from zero. An infinity stays one.
+/// FRound: to `places` decimals, at most 30 either way, half away from zero. An infinity stays one, and NaN NaN.
 double roundedInDecimal(double value, int places);
 
 /// A value as arithmetic sees it: null and an empty text are 0, any other text that is no number throws.

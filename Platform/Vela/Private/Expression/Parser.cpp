@@ -162,6 +162,8 @@ private:
         readList(node, ")");
         if (node.operands.size() < node.function->leastArguments || node.operands.size() > node.function->mostArguments)
             fail(QStringLiteral("%1 has the wrong number of arguments").arg(functionName));
+        if (!node.function->call)
+            node.kind = Kind::Choice;
         return node;
     }
 
