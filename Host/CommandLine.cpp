@@ -146,6 +146,9 @@ Arguments parseCommandLine(const QStringList& words)
     arguments.answerYes = parser.isSet("yes");
     // Its bytes as they are, though they be no valid UTF-8: two that differ must not open the same package.
     arguments.password = fromSystemBytes(qgetenv("TARN_PASSWORD"));
+    // An empty password is no password, and a package meant to be locked would go out plain.
+    if (arguments.password.isEmpty() && qEnvironmentVariableIsSet("TARN_PASSWORD"))
+        throw UsageError(QStringLiteral("TARN_PASSWORD is set but empty"));
     return arguments;
 }
 

@@ -528,6 +528,21 @@ TEST(Host, APasswordComesFromTheEnvironmentAndStaysOnTheAudit)
     EXPECT_FALSE(filesBelow(unpacked(audit, "秘密 word")).isEmpty());
 }
 
+TEST(Host, AnEmptyPasswordIsRefusedRatherThanTakenForNone)
+{
+    const QString plain = packed(projectOf({oneItemUnit(2)}), "a.quill6");
+    const QString output = makeWorkingFolder() + "a.quill6";
+    for (const QStringList& command :
+         {QStringList{"pack", described(projectOf({oneItemUnit(2)})), "-o", output},
+          QStringList{"generate", plain, "-o", makeWorkingFolder() + "audit.tarn6"}, QStringList{"dump", plain}}) {
+        const HostRun run = runHost(command, {{"TARN_PASSWORD", ""}});
+        EXPECT_EQ(run.status, 2) << run;
+        EXPECT_THAT(run.err, HasSubstr("TARN_PASSWORD is set but empty"));
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(fileExists(output));
+}
+
 TEST(Host, APasswordIsTakenAsTheBytesThatTheVariableHolds)
 {
     // As the system gives them; QProcess hands the text back as the same bytes.
