@@ -1,6 +1,6 @@
 #include "Console.h"
 
-#include "NimbException.h"
+#include "NimbFileUtils.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,8 +27,12 @@ void printResult(const QByteArray& text)
     const auto size = static_cast<std::size_t>(text.size());
     const bool written = std::fwrite(text.constData(), 1, size, stdout) == size && std::fflush(stdout) == 0;
     // A reader that closes the pipe has seen all that it wanted.
-    if (!written && errno != EPIPE)
-        throw NimbException(QStringLiteral("cannot write to standard output: ") + std::strerror(errno));
+    if (written || errno == EPIPE)
+        return;
+    // The fault is the output's, not that of the file that the command read.
+    const int error = errno;
+    throw NimbWriteFailure(QStringLiteral("standard output"), QString::fromLocal8Bit(std::strerror(error)),
+                           NimbFileRole::Output, error);
 }
 
 void printMessage(const QString& text)

@@ -187,6 +187,17 @@ TEST(Host, AnAmountTooLargeForANumberIsAnErrorThatSaysWhereNotAZero)
                   "table Summary, row 1, field BaseAmount: the result is too large for a number");
 }
 
+TEST(Host, AFullStandardOutputIsNamedNotTheInput)
+{
+    const QString audit = madeByHost({"generate", packed(standAlone(oneItemUnit(100)), "a.quill6")});
+    for (const char* command : {"show", "dump"}) {
+        const HostRun run = runHostWithOutputTo({command, audit}, "/dev/full");
+        EXPECT_EQ(run.status, 1) << run;
+        EXPECT_THAT(run.err, HasSubstr("tarn-host: standard output: cannot write: "));
+        EXPECT_THAT(run.err, testing::Not(HasSubstr("audit.tarn6")));
+    }
+}
+
 TEST(Host, AStoredFormulaThatCannotBeEvaluatedKeepsItsValueWithAWarningThatSaysWhere)
 {
     const QString audit = madeByHost({"generate", packed(standAlone(oneItemUnit(100)), "a.quill6")});
