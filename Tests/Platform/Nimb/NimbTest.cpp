@@ -194,6 +194,35 @@ TEST(ZipFile, WithAPasswordEveryEntryMustBeEncrypted)
     }
 }
 
+TEST(ZipFile, AMixOfEncryptedAndPlainEntriesNamesTheOddOnesOut)
+{
+    const struct
+    {
+        int entries;
+        int encrypted; ///< the first ones
+        const char* cause;
+    } cases[] = {
+        {11, 1, "the entry \"e00\" is encrypted, unlike the rest of the package"},
+        {11, 10, "the entry \"e10\" is not encrypted, unlike the rest of the package"},
+        {5, 2, "2 of the package's 5 entries, \"e00\" among them, are encrypted, unlike the rest"},
+        {5, 3, "2 of the package's 5 entries, \"e03\" among them, are not encrypted, unlike the rest"},
+        {4, 2, "2 of the package's 4 entries, \"e02\" among them, are not encrypted, unlike the rest"},
+    };
+    for (const auto& c : cases) {
+        QStringList names;
+        for (int index = 0; index < c.entries; ++index)
+            names << QStringLiteral("e%1").arg(index, 2, 10, QChar(u'0'));
+        const QString package = packageOf(names);
+        int error = 0;
+        zip_t* archive = zip_open(QFile::encodeName(package).constData(), 0, &error);
+        ASSERT_NE(archive, nullptr);
+        for (int index = 0; index < c.encrypted; ++index)
+            ASSERT_EQ(zip_file_set_encryption(archive, index, ZIP_EM_AES_256, "口令"), 0);
+        ASSERT_EQ(zip_close(archive), 0) << zip_strerror(archive);
+        EXPECT_THAT(failureOf([&] { NimbZipFile::extract(package, makeWorkingFolder(), "口令"); }), HasSubstr(c.cause));
+    }
+}
+
 TEST(ZipFile, RefusesHostileEntriesBeforeWritingAnything)
 {
     const struct
