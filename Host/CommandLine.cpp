@@ -9,36 +9,54 @@
 
 namespace {
 
+// Which command takes which option: anything else on its line is wrong usage, since an option that is not acted
+// upon would let the user believe that it was.
 const Command kCommands[] = {
-    {"pack", "DESCRIPTION.json -o FILE", "make a project file from a description", 1, {"o"}, {}, pack},
+    {"pack", "DESCRIPTION.json -o FILE", "make a project file from a description", 1, {"o"}, {"module"}, pack},
     {"dump", "FILE", "print a project's description", 1, {}, {}, dump},
-    {"generate", "FILE -o AUDIT", "make an audit project from one plain project", 1, {"o"}, {}, generate},
-    {"compare", "SUBMITTED APPROVED -o AUDIT", "make an audit project from a pair", 2, {"o"}, {}, compare},
-    {"upgrade", "AUDIT -o AUDIT", "bring an audit project up to date and print the warnings", 1, {"o"}, {}, upgrade},
+    {"generate", "FILE -o AUDIT", "make an audit project from one plain project", 1, {"o"}, {"module"}, generate},
+    {"compare",
+     "SUBMITTED APPROVED -o AUDIT",
+     "make an audit project from a pair",
+     2,
+     {"o"},
+     {"module", "options", "yes"},
+     compare},
+    {"upgrade",
+     "AUDIT -o AUDIT",
+     "bring an audit project up to date and print the warnings",
+     1,
+     {"o"},
+     {"module"},
+     upgrade},
     {"delete",
      "AUDIT [--unit ID] --table NAME --id N... -o AUDIT",
      "delete rows; those that were submitted stay as audited-out rows",
      1,
      {"o", "table", "id"},
-     {"unit"},
+     {"unit", "module"},
      deleteRows},
     {"export-unit",
      "AUDIT [--unit ID] -o FILE",
      "save a unit of a project, or a stand-alone unit, as an audit project of its own",
      1,
      {"o"},
-     {"unit"},
+     {"unit", "module"},
      exportUnit},
-    {"show", "AUDIT [--unit ID]", "print the tree, or a unit's items, with both sides", 1, {}, {"unit"}, show},
+    {"show",
+     "AUDIT [--unit ID]",
+     "print the tree, or a unit's items, with both sides",
+     1,
+     {},
+     {"unit", "module"},
+     show},
 };
-
-const QStringList kCommonOptions = {"module", "options", "yes"};
 
 constexpr char kHelpFooter[] = R"(
 Options:
-  --module YS|JS|BE   budget (the default), settlement or estimate audit
-  --options FILE.ini  the user options
-  --yes               answer the pair check's questions with yes
+  --module YS|JS|BE   budget (the default), settlement or estimate audit; not for dump
+  --options FILE.ini  the user options, for compare
+  --yes               answer the pair check's questions with yes, for compare
   -h, --help          print this text
 
 A password is taken from TARN_PASSWORD.
@@ -63,7 +81,7 @@ void checkFit(const Command& command, const QStringList& files, const QStringLis
 {
     const QString expected = QStringLiteral("expected: %1 %2").arg(command.name, command.synopsis);
     for (const QString& option : options) {
-        if (!(command.required + command.optional + kCommonOptions).contains(option))
+        if (!(command.required + command.optional).contains(option))
             throw UsageError(spelled(option) + " does not belong here; " + expected);
     }
     for (const QString& option : command.required) {

@@ -357,7 +357,7 @@ TEST(Host, AFileOfTheWrongKindIsAFailure)
     expectFailure({"upgrade", audit, "--module", "JS"}, audit, "module YS");
     expectFailure({"compare", plain, unit}, unit, "stand-alone");
     expectFailure({"generate", plain}, "out.quill6", ".tarn6", "out.quill6");
-    expectFailure({"generate", plain, "--options", "none.ini"}, "none.ini", "options file");
+    expectFailure({"compare", plain, plain, "--options", "none.ini"}, "none.ini", "options file");
 
     const HostRun run = runHost({"generate", plain, "-o", makeWorkingFolder() + "missing/a.tarn6"});
     EXPECT_EQ(run.status, 1);
@@ -389,10 +389,10 @@ TEST(Host, AnOutputThatIsAnotherNameForAnInputIsRefusedAndTheInputKept)
     } cases[] = {
         {{"compare", submitted, approved}, approved, symbolicLink(approved)},
         {{"compare", submitted, approved}, submitted, hardLink(submitted)},
-        {{"generate", submitted, "--options", options}, options, symbolicLink(options)},
+        {{"compare", submitted, approved, "--options", options}, options, symbolicLink(options)},
         {{"upgrade", audit}, audit, symbolicLink(audit)},
         {QStringList{"delete", audit} + deleteItem, audit, hardLink(audit)},
-        {{"export-unit", audit, "--unit", "2", "--options", options}, options, hardLink(options)},
+        {{"compare", approved, submitted, "--options", options}, options, hardLink(options)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command.join(' ').toStdString());
@@ -425,7 +425,7 @@ TEST(Host, AnInputThatIsNoRegularFileIsRefusedUnread)
     ASSERT_EQ(::mkfifo(QFile::encodeName(jsonPipe).constData(), 0600), 0);
 
     for (const QString& file : {directory, endless, pipe}) {
-        expectFailure({"generate", plain, "--options", file}, file, "is not a regular file");
+        expectFailure({"compare", plain, plain, "--options", file}, file, "is not a regular file");
         expectFailure({"generate", file}, file, "is not a regular file");
         expectFailure({"compare", plain, file}, file, "is not a regular file");
     }
@@ -600,8 +600,9 @@ TEST(Host, DeleteTakesSeveralIDsAfterOneIdAndARepeatedId)
         {"BQItemID": 3, "BQItemTitleID": 1, "Code": "010101001003", "Amount": 3}]}})");
     const QString audit = madeByHost({"generate", packed(standAlone(unit), "a.quill6")});
     const std::pair<QStringList, int> cases[] = {
-        {{"--id", "1", "--id", "3"}, 2},      {{"--id", "1", "3"}, 2},       {{"--id", "3", "2", "1"}, 3},
-        {{"--id", "2", "--id", "1", "3"}, 3}, {{"--id=2", "3", "--yes"}, 2},
+        {{"--id", "1", "--id", "3"}, 2},        {{"--id", "1", "3"}, 2},
+        {{"--id", "3", "2", "1"}, 3},           {{"--id", "2", "--id", "1", "3"}, 3},
+        {{"--id=2", "3", "--module", "YS"}, 2},
     };
     for (const auto& [ids, deleted] : cases) {
         const QString edited = madeByHost(QStringList{"delete", audit, "--table", "FBFXBQItem"} + ids);
@@ -657,6 +658,13 @@ TEST(Host, WrongUsageExitsWithTwo)
         {"generate", "a.quill6", "-o", "b.tarn6", "-o", "c.tarn6"},
         {"show", "a.tarn6", "--unit", "2", "--unit", "3"},
         {"show", "a.tarn6", "--module", "YS", "--module", "JS"},
+        {"show", "a.tarn6", "--yes"},
+        {"show", "a.tarn6", "--options", "user.ini"},
+        {"pack", "a.json", "-o", "a.quill6", "--yes"},
+        {"pack", "a.json", "-o", "a.quill6", "--options", "user.ini"},
+        {"dump", "a.tarn6", "--module", "YS"},
+        {"generate", "a.quill6", "-o", "b.tarn6", "--yes"},
+        {"upgrade", "a.tarn6", "-o", "b.tarn6", "--options", "user.ini"},
     };
     for (const QStringList& arguments : cases) {
         const HostRun run = runHost(arguments);
