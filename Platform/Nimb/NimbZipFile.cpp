@@ -207,7 +207,7 @@ private:
             if (isFolder)
                 continue;
             if (name.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive) &&
-                stat.size > static_cast<zip_uint64_t>(NimbIniFile::sizeLimit()))
+                stat.size > static_cast<zip_uint64_t>(m_limits.iniSize))
                 throw refusal(name, "is larger than any real ini file");
             m_entries.append({name, index, static_cast<qint64>(stat.size)});
             (stat.encryption_method != ZIP_EM_NONE ? encrypted : plain).append(name);

@@ -376,8 +376,10 @@ TEST(ZipFile, AnEntryThatLiesAboutItsSizeLeavesNeitherFilesNorFolders)
 
 TEST(IniFile, OneLargerThanAnyRealOneIsRefusedUnread)
 {
-    const qint64 saved = NimbIniFile::sizeLimit();
-    NimbIniFile::setSizeLimit(100);
+    constexpr qint64 kLowered = 100;
+    NimbZipFile::Limits limits;
+    limits.iniSize = kLowered;
+    const LoweredLimits lowered(limits);
     const QString folder = makeWorkingFolder();
     writeFile(folder + "Overview.ini", "[Project]\nRegion=" + QByteArray(200, 'x') + '\n');
     writeFile(folder + "small.ini", "[Project]\nRegion=1\n");
@@ -388,16 +390,16 @@ TEST(IniFile, OneLargerThanAnyRealOneIsRefusedUnread)
     zip.addFile("Overview.ini", folder + "Overview.ini");
     zip.saveToFile(folder + "package");
 
-    EXPECT_THAT(failureOf([&] { NimbIniFile ini(folder + "Overview.ini"); }),
+    EXPECT_THAT(failureOf([&] { NimbIniFile ini(folder + "Overview.ini", kLowered); }),
                 HasSubstr((folder + "Overview.ini: the ini file is larger than").toStdString()));
-    EXPECT_EQ(NimbIniFile(folder + "small.ini").readString("Project", "Region"), "1");
+    EXPECT_EQ(NimbIniFile(folder + "Overview.ini").readString("Project", "Region").size(), 200);
+    EXPECT_EQ(NimbIniFile(folder + "small.ini", kLowered).readString("Project", "Region"), "1");
     const std::string refusal = (folder + "package: the entry \"Overview.ini\" is larger than").toStdString();
     EXPECT_THAT(failureOf([&] { NimbZipFile::readItem(folder + "package", "Overview.ini"); }), HasSubstr(refusal));
     EXPECT_THAT(failureOf([&] { NimbZipFile::extract(folder + "package", folder + "out"); }), HasSubstr(refusal));
     EXPECT_FALSE(directoryExists(folder + "out"));
     EXPECT_EQ(NimbZipFile::readItem(folder + "models", "VelaFiles/Quill.VELA").size(), 200);
-    NimbIniFile::setSizeLimit(saved);
-    EXPECT_EQ(saved, 16 << 20);
+    EXPECT_EQ(NimbZipFile::Limits().iniSize, 16 << 20);
 }
 
 namespace {
