@@ -1,6 +1,7 @@
 #include "Console.h"
 
 #include "NimbFileUtils.h"
+#include "NimbStrUtils.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -68,13 +69,9 @@ bool isControl(QChar character)
 QString printable(QString text)
 {
     for (int index = 0; index < text.size(); ++index) {
-        const QChar character = text.at(index);
-        const bool paired = character.isHighSurrogate()
-                                ? index + 1 < text.size() && text.at(index + 1).isLowSurrogate()
-                                : character.isLowSurrogate() && index > 0 && text.at(index - 1).isHighSurrogate();
-        if (isControl(character))
+        if (isControl(text.at(index)))
             text[index] = u' ';
-        else if (character.isSurrogate() && !paired)
+        else if (isLoneSurrogate(text, index))
             text[index] = QChar::ReplacementCharacter; // a byte of a name that is no UTF-8
     }
     return text;

@@ -26,6 +26,18 @@ TEST(Numbers, ReadBackFromTheirText)
     EXPECT_EQ(floatToStr(25000000), "25000000");
 }
 
+TEST(Text, ASurrogateIsLoneUnlessItIsHalfOfAPair)
+{
+    const QString text = QString::fromUtf16(u"a\U0001F600") + QChar(0xD800) + QChar(0xDC00) + QChar(0xDC00) +
+                         QChar(0xDBFF) + u'b' + QChar(0xDFFF) + QChar(0xD83D);
+    QList<int> lone;
+    for (int index = 0; index < text.size(); ++index) {
+        if (isLoneSurrogate(text, index))
+            lone << index;
+    }
+    EXPECT_EQ(lone, (QList<int>{5, 6, 8, 9}));
+}
+
 TEST(Paths, BackslashesAreSeparators)
 {
     const QString folder = makeWorkingFolder();

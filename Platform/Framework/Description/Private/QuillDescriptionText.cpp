@@ -1,5 +1,6 @@
 #include "QuillDescriptionText.h"
 
+#include "NimbStrUtils.h"
 #include "QuillException.h"
 
 #include <QSet>
@@ -106,11 +107,8 @@ QString stringBetween(const QByteArray& text, int begin, int end)
 std::optional<char16_t> loneSurrogate(const QString& text)
 {
     for (int i = 0; i < text.size(); ++i) {
-        const QChar character = text[i];
-        if (character.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (character.isSurrogate())
-            return character.unicode();
+        if (isLoneSurrogate(text, i))
+            return text.at(i).unicode();
     }
     return std::nullopt;
 }
