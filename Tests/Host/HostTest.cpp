@@ -505,12 +505,12 @@ TEST(Host, EachMatchSwitchTakesEffectThroughTheOptionsFile)
         const char* approved;
         bool pairedByDefault;
     } cases[] = {
-        {"CompareBQCode12=true", bill, R"("Code": "010101001002", "Description": "甲", "Spec": "一类")", true},
+        {"CompareBQCode12=Yes", bill, R"("Code": "010101001002", "Description": "甲", "Spec": "一类")", true},
         {"CompareBQCode9=false", bill, R"("Code": "010101009001", "Description": "甲", "Spec": "一类")", false},
-        {"CompareBQName=false", bill, R"("Code": "010101001001", "Description": "乙", "Spec": "一类")", false},
+        {"CompareBQName=No", bill, R"("Code": "010101001001", "Description": "乙", "Spec": "一类")", false},
         {"CompareBQSpec=0", bill, R"("Code": "010101001001", "Description": "甲", "Spec": "二类")", false},
         {"CompareNormCode=False", norm, R"("Code": "A1-2", "Description": "甲")", false},
-        {"comparenormname=false", norm, R"("Code": "A1-1", "Description": "乙")", false},
+        {"comparenormname=off", norm, R"("Code": "A1-1", "Description": "乙")", false},
     };
     for (const auto& c : cases) {
         const QStringList compare{"compare", unitWith(c.submitted), unitWith(c.approved)};
@@ -521,6 +521,28 @@ TEST(Host, EachMatchSwitchTakesEffectThroughTheOptionsFile)
         EXPECT_EQ(isPaired({}), c.pairedByDefault) << c.option;
         EXPECT_NE(isPaired({"--options", options}), c.pairedByDefault) << c.option;
     }
+}
+
+TEST(Host, AnOptionsFileThatCannotBeTakenAsMeantIsRefusedWithItsLineAndKey)
+{
+    const QString plain = packed(projectOf({oneItemUnit(1)}), "a.quill6");
+    const std::pair<const char*, const char*> cases[] = {
+        {"[FileCompare]\nCompareBQNam=false\n", "user.ini: line 2: CompareBQNam: there is no such option"},
+        {"[FileCompare]\n; off\nCompareBQName=\"false\"\n", "user.ini: line 3: CompareBQName: \"\"false\"\" is not"},
+        {"[FileCompare]\nCompareBQName=false ;x\n", "line 2: CompareBQName: \"false ;x\" is not a boolean"},
+        {"[FileCompare]\nCompareBQName=2\n", "line 2: CompareBQName: \"2\" is not a boolean"},
+        {"[FileCompare]\nCompareBQName=\n", "line 2: CompareBQName: \"\" is not a boolean"},
+        {"[PopupMatchSSItem]\nCompareBQName=false\n", "line 2: CompareBQName: belongs in section [FileCompare]"},
+        {"CompareBQName=false\n", "line 1: CompareBQName: belongs in section [FileCompare]"},
+        {"[FileCompare]\nCompareBQName=0\n\ncomparebqname=1\n", "line 4: comparebqname: is given twice"},
+        {"[FileComapre]\nCompareBQName=false\n", "line 1: [FileComapre]: there is no such section"},
+        {"[FileCompare]\nCompareBQName false\n", "line 2: is neither a [section], a key=value nor a ; comment"},
+    };
+    for (const auto& [text, cause] : cases)
+        expectFailure({"compare", plain, plain, "--options", fileWith("user.ini", text)}, "user.ini", cause);
+    const QString sound = fileWith("user.ini", "\xEF\xBB\xBF; mine\r\n[filecompare]\r\n  CompareBQName = TRUE \r\n"
+                                               "[PopupMatchSSItem]\nIsPopupMatchSSItem=off\n");
+    EXPECT_EQ(runHost({"compare", plain, plain, "--options", sound, "-o", makeWorkingFolder() + "a.tarn6"}).status, 0);
 }
 
 TEST(Host, APasswordComesFromTheEnvironmentAndStaysOnTheAudit)
