@@ -241,6 +241,27 @@ TEST(Host, TakesStandAloneUnitsToo)
     EXPECT_EQ(shown({audit}).last(), "Total 100.00 90.00 -10.00");
 }
 
+TEST(Host, UpgradeWarnsOnStandardErrorAndNamesTheUnits)
+{
+    const QString old = altered(packed(projectOf({oneItemUnit(1), oneItemUnit(2), oneItemUnit(3)}), "a.tarn4"),
+                                [](const QString& folder) {
+                                    editModelFile(folder + "VelaFiles/Bid.VELA", [](const VelaModel& bid) {
+                                        for (const int id : {4, 3}) {
+                                            const VelaRecord node = businessTable(bid, ptnBidNode).findByID(id);
+                                            node.setAsInteger(pfnEstiType, EstiType::NoModel);
+                                        }
+                                    });
+                                    deleteFile(folder + "VelaFiles/Quill_3.VELA");
+                                    deleteFile(folder + "VelaFiles/Quill_4.VELA");
+                                });
+    const HostRun run = runHost({"upgrade", old, "-o", makeWorkingFolder() + "audit.tarn6"});
+    EXPECT_EQ(run.status, 0) << run;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "tarn-host: warning: 项目中存在单位工程费用，这笔费用升级后会丢失 (单位工程 «单位3», ID 3; «单位4», "
+              "ID 4)\n");
+}
+
 TEST(Host, LeavesEveryReportThatANodeNamesInPlace)
 {
     const QString submitted = packed(sample("submitted"), "submitted.quill6");
