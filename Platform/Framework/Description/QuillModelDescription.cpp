@@ -307,6 +307,9 @@ QJsonObject QuillDescription::describeModel(const VelaModel& model)
 
 QJsonObject QuillDescription::read(const QString& path)
 {
+    // A text array of Qt holds less than 2 GiB, and the reader makes several times as much of what it reads.
+    if (fileSize(path) > kLargestDescription)
+        throw QuillException(path + QStringLiteral(": the description is too large: over 1 GiB"));
     const QByteArray text = readFile(path);
     checkDescriptionText(text, path);
     QJsonParseError error{};
