@@ -352,6 +352,14 @@ TEST(Host, ABadDescriptionFailsInOneLineThatSaysWhere)
         {R"({"unit": {"BusinessDB": {"CostIndex": [{"Value": {"formula": "((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1"}}]}}})",
          "nested too deeply"},
         {R"({"unit": {"BusinessDB": {"FBFXBQItem": [{"Amount": 1e308}, {"Amount": 1e308}]}}})", "too large"},
+        // A number that a later command would refuse; the two items are each below the bound, and their total is not.
+        {R"({"unit": {"BusinessDB": {"FBFXBQItem": [{"Amount": 1e300}]}}})",
+         "unit.BusinessDB.FBFXBQItem[0].Amount: 1e+300 is too large"},
+        {R"({"unit": {"BusinessDB": {"FBFXBQItem": [{"Quantity": -1e13}]}}})",
+         "unit.BusinessDB.FBFXBQItem[0].Quantity: -10000000000000 is too large"},
+        {R"({"unit": {"BusinessDB": {"FBFXBQItemTitle": [{"BQItemTitleID": 1}], "FBFXBQItem": [
+             {"BQItemTitleID": 1, "Amount": 6e12}, {"BQItemTitleID": 1, "Amount": 6e12}]}}})",
+         "is too large: the engine carries figures below 1e13"},
         {R"({"unit": {"BusinessDB": {"FBFXBQItem": [{"Amount": 300.0, "Amount": 999999}]}}})",
          "unit.BusinessDB.FBFXBQItem[0].Amount: the key is given twice"},
     };
