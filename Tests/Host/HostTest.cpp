@@ -360,6 +360,15 @@ TEST(Host, ABadDescriptionFailsInOneLineThatSaysWhere)
         {R"({"unit": {"BusinessDB": {"FBFXBQItemTitle": [{"BQItemTitleID": 1}], "FBFXBQItem": [
              {"BQItemTitleID": 1, "Amount": 6e12}, {"BQItemTitleID": 1, "Amount": 6e12}]}}})",
          "is too large: the engine carries figures below 1e13"},
+        // A reference names a row that exists, or none.
+        {R"({"unit": {"BusinessDB": {"FBFXBQItemTitle": [{"BQItemTitleID": 1}], "FBFXBQItem": [
+             {"BQItemID": 1, "BQItemTitleID": 1}, {"BQItemID": 2, "BQItemTitleID": 7}]}}})",
+         "unit.BusinessDB.FBFXBQItem[1].BQItemTitleID: no row of FBFXBQItemTitle has ID 7"},
+        {R"({"unit": {"BusinessDB": {"FBFXNormItem": [{"NormItemID": 1, "BQItemID": 9}],
+                                     "FBFXBQItem": [{"BQItemID": 1}]}}})",
+         "unit.BusinessDB.FBFXNormItem[0].BQItemID: no row of FBFXBQItem has ID 9"},
+        {R"({"unit": {"BusinessDB": {"FBFXLMMDetail": [{"LMMDetailID": 1, "NormItemID": 3}]}}})",
+         "unit.BusinessDB.FBFXLMMDetail[0].NormItemID: no row of FBFXNormItem has ID 3"},
         {R"({"unit": {"BusinessDB": {"FBFXBQItem": [{"Amount": 300.0, "Amount": 999999}]}}})",
          "unit.BusinessDB.FBFXBQItem[0].Amount: the key is given twice"},
     };

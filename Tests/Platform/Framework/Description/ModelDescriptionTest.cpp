@@ -24,6 +24,7 @@ TEST(ModelDescription, GivesBackValuesNullsFormulasNestedRowsAndOrder)
              "QuantityExpr": {"formula": "12*(4+6)", "value": 120}},
             {"BQItemID": 0, "Amount": -1234567890.12, "QuantityExpr": {"formula": "JZMJ*2", "value": 8}},
             {"BQItemID": 3, "BQItemTitleID": 0}],
+        "FBFXBQItemTitle": [{"BQItemTitleID": 0}],
         "CSXMMeasureItem": [{"MeasureItemID": 1}],
         "TradeSummary": [
             {"TradeSummaryID": 1, "SummaryDetail": [{"SummaryID": 2, "Code": "甲"}, {"SummaryID": 1}]},
