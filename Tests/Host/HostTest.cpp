@@ -308,6 +308,38 @@ TEST(Host, ABadPackageFailsInOneLineThatNamesIt)
     }
 }
 
+TEST(Host, DumpThenPackGivesBackTheDescriptionOfEveryKindOfFileThatTheProgramWrites)
+{
+    const QString submitted = packed(sample("submitted"), "submitted.quill6");
+    const QString approved = packed(sample("approved"), "approved.quill6");
+    const QString compared = madeByHost({"compare", submitted, approved});
+    const QString old = packed(sample("approved"), "old.quill4");
+    const QStringList made = {
+        compared,
+        madeByHost({"generate", submitted}),
+        madeByHost({"generate", old}),
+        madeByHost({"compare", old, approved}),
+        madeByHost({"upgrade", packed(QuillDescription::dump(compared), "stale.tarn6")}),
+        madeByHost({"upgrade", packed(sample("generation4"), "old.tarn4")}),
+        madeByHost({"upgrade", packed(sample("generation4-unit"), "old.tarn4")}),
+        madeByHost({"delete", compared, "--unit", "8", "--table", "FBFXBQItem", "--id", "1"}),
+        madeByHost({"export-unit", compared, "--unit", "8"}),
+    };
+    const auto expectRoundTrip = [](const QString& file, QuillModule module) {
+        SCOPED_TRACE(file.toStdString());
+        const QJsonObject dumped = QuillDescription::dump(file);
+        EXPECT_EQ(QuillDescription::dump(packed(dumped, extractFileName(file), module)), dumped);
+    };
+    for (const QString& file : made)
+        expectRoundTrip(file, QuillModule::Budget);
+    expectRoundTrip(madeByHost({"compare", packed(standAlone(oneItemUnit(100)), "a.quill6"),
+                                packed(standAlone(oneItemUnit(90)), "b.quill6")}),
+                    QuillModule::Budget);
+    expectRoundTrip(madeByHost({"compare", "--module", "JS", packed(sample("settlement-submitted"), "a.jorv6"),
+                                packed(sample("settlement-approved"), "b.jorv6")}),
+                    QuillModule::Settlement);
+}
+
 TEST(Host, AFileNameThatIsNoUtf8IsOpenedAndNamedReadably)
 {
     const QByteArray folder = QFile::encodeName(makeWorkingFolder());

@@ -302,8 +302,8 @@ private:
         });
         QuillVelaUtils::saveModelToFile(bid, provider.getBidFile());
 
-        // Generation 4 had no index model.
-        if (!isOld() || project.contains(Key::Index))
+        // Generation 4 had no index model, and a project made from one has none either: its dump says "index": null.
+        if ((!isOld() || project.contains(Key::Index)) && !project.value(Key::Index).isNull())
             packIndex(project, nodes, folder, place);
         return nodes;
     }
