@@ -9,17 +9,33 @@
 
 namespace {
 
+// Which command takes which option: anything else on its line is wrong usage, since an option that is not acted
+// upon would let the user believe that it was.
 const Command kCommands[] = {
-    {"pack", "DESCRIPTION.json -o FILE", "make a project file from a description", 1, {"o"}, {}, pack, false},
+    {"pack", "DESCRIPTION.json -o FILE", "make a project file from a description", 1, {"o"}, {"module"}, pack, false},
     {"dump", "FILE", "print a project's description", 1, {}, {}, dump, false},
-    {"generate", "FILE -o AUDIT", "make an audit project from one plain project", 1, {"o"}, {}, generate, false},
-    {"compare", "SUBMITTED APPROVED -o AUDIT", "make an audit project from a pair", 2, {"o"}, {}, compare, false},
+    {"generate",
+     "FILE -o AUDIT",
+     "make an audit project from one plain project",
+     1,
+     {"o"},
+     {"module"},
+     generate,
+     false},
+    {"compare",
+     "SUBMITTED APPROVED -o AUDIT",
+     "make an audit project from a pair",
+     2,
+     {"o"},
+     {"module", "options", "yes"},
+     compare,
+     false},
     {"upgrade",
      "AUDIT -o AUDIT",
      "bring an audit project up to date and print the warnings",
      1,
      {"o"},
-     {},
+     {"module"},
      upgrade,
      true},
     {"delete",
@@ -27,7 +43,7 @@ const Command kCommands[] = {
      "delete rows; those that were submitted stay as audited-out rows",
      1,
      {"o", "table", "id"},
-     {"unit"},
+     {"unit", "module"},
      deleteRows,
      true},
     {"export-unit",
@@ -35,19 +51,24 @@ const Command kCommands[] = {
      "save a unit of a project, or a stand-alone unit, as an audit project of its own",
      1,
      {"o"},
-     {"unit"},
+     {"unit", "module"},
      exportUnit,
      false},
-    {"show", "AUDIT [--unit ID]", "print the tree, or a unit's items, with both sides", 1, {}, {"unit"}, show, false},
+    {"show",
+     "AUDIT [--unit ID]",
+     "print the tree, or a unit's items, with both sides",
+     1,
+     {},
+     {"unit", "module"},
+     show,
+     false},
 };
-
-const QStringList kCommonOptions = {"module", "options", "yes"};
 
 constexpr char kHelpFooter[] = R"(
 Options:
-  --module YS|JS|BE   budget (the default), settlement or estimate audit
-  --options FILE.ini  the user options
-  --yes               answer the pair check's questions with yes
+  --module YS|JS|BE   budget (the default), settlement or estimate audit; not for dump
+  --options FILE.ini  the user options, for compare
+  --yes               answer the pair check's questions with yes, for compare
   -h, --help          print this text
 
 A password is taken from TARN_PASSWORD.
@@ -72,7 +93,7 @@ void checkFit(const Command& command, const QStringList& files, const QStringLis
 {
     const QString expected = QStringLiteral("expected: %1 %2").arg(command.name, command.synopsis);
     for (const QString& option : options) {
-        if (!(command.required + command.optional + kCommonOptions).contains(option))
+        if (!(command.required + command.optional).contains(option))
             throw UsageError(spelled(option) + " does not belong here; " + expected);
     }
     for (const QString& option : command.required) {
@@ -155,6 +176,9 @@ Arguments parseCommandLine(const QStringList& words)
     arguments.answerYes = parser.isSet("yes");
     // Its bytes as they are, though they be no valid UTF-8: two that differ must not open the same package.
     arguments.password = fromSystemBytes(qgetenv("TARN_PASSWORD"));
+    // An empty password is no password, and a package meant to be locked would go out plain.
+    if (arguments.password.isEmpty() && qEnvironmentVariableIsSet("TARN_PASSWORD"))
+        throw UsageError(QStringLiteral("TARN_PASSWORD is set but empty"));
     return arguments;
 }
 

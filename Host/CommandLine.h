@@ -39,7 +39,7 @@ struct Command
     const char* synopsis;
     const char* summary;
     int fileCount;
-    /// Names of the options that it must and may have, beside those that every command takes.
+    /// Names of the options that it must and may have; --help goes with every command.
     QStringList required;
     QStringList optional;
     /// Failures are thrown.

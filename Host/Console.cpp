@@ -1,6 +1,7 @@
 #include "Console.h"
 
-#include "NimbException.h"
+#include "NimbFileUtils.h"
+#include "NimbStrUtils.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,8 +28,12 @@ void printResult(const QByteArray& text)
     const auto size = static_cast<std::size_t>(text.size());
     const bool written = std::fwrite(text.constData(), 1, size, stdout) == size && std::fflush(stdout) == 0;
     // A reader that closes the pipe has seen all that it wanted.
-    if (!written && errno != EPIPE)
-        throw NimbException(QStringLiteral("cannot write to standard output: ") + std::strerror(errno));
+    if (written || errno == EPIPE)
+        return;
+    // The fault is the output's, not that of the file that the command read.
+    const int error = errno;
+    throw NimbWriteFailure(QStringLiteral("standard output"), QString::fromLocal8Bit(std::strerror(error)),
+                           NimbFileRole::Output, error);
 }
 
 void printMessage(const QString& text)
@@ -64,13 +69,9 @@ bool isControl(QChar character)
 QString printable(QString text)
 {
     for (int index = 0; index < text.size(); ++index) {
-        const QChar character = text.at(index);
-        const bool paired = character.isHighSurrogate()
-                                ? index + 1 < text.size() && text.at(index + 1).isLowSurrogate()
-                                : character.isLowSurrogate() && index > 0 && text.at(index - 1).isHighSurrogate();
-        if (isControl(character))
+        if (isControl(text.at(index)))
             text[index] = u' ';
-        else if (character.isSurrogate() && !paired)
+        else if (isLoneSurrogate(text, index))
             text[index] = QChar::ReplacementCharacter; // a byte of a name that is no UTF-8
     }
     return text;

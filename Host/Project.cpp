@@ -2,6 +2,8 @@
 
 #include "IQuillProjectWriter.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 class AutomaticMatchForm : public ITarnBidMatchForm
@@ -80,8 +82,15 @@ QStringList Project::upgradeWarnings() const
         text = reader->getErrorMessage();
     if (auto* reader = dynamic_cast<ITarnYSJobProjectReader*>(m_jobReader.get()))
         text = reader->getErrorMessage();
+    // A list is numbered for a dialog; on a terminal each warning has a line of its own.
     const QString listMark = QStringLiteral("@@");
-    return text.mid(text.startsWith(listMark) ? listMark.size() : 0).split("<br/>", Qt::SkipEmptyParts);
+    if (!text.startsWith(listMark))
+        return text.isEmpty() ? QStringList() : QStringList{text};
+    static const QRegularExpression number(QStringLiteral("^\\d+\\. "));
+    QStringList warnings = text.mid(listMark.size()).split("<br/>", Qt::SkipEmptyParts);
+    for (QString& warning : warnings)
+        warning.remove(number);
+    return warnings;
 }
 
 VelaModel Project::model() const

@@ -43,7 +43,7 @@ ExitStatus upgrade(const Arguments& arguments)
     project.read(kUpgrade);
     // Before the writing, which must be the last thing that can fail.
     for (const QString& warning : project.upgradeWarnings())
-        printResult(printable(warning).toUtf8() + '\n');
+        printMessage("warning: " + warning);
     project.write();
     return ExitStatus::Done;
 }

@@ -3,12 +3,9 @@
 #include "NimbFileUtils.h"
 #include "NimbStrUtils.h"
 
-#include <atomic>
 #include <exception>
 
 namespace {
-
-std::atomic<qint64> currentSizeLimit = qint64{16} << 20;
 
 // Only what would break a line is escaped, so that the files stay readable.
 QString escaped(QString text)
@@ -27,23 +24,13 @@ QString unescaped(QString text)
 
 } // namespace
 
-NimbIniFile::NimbIniFile(const QString& path, Origin origin) : m_path(path)
+NimbIniFile::NimbIniFile(const QString& path, qint64 sizeLimit) : m_path(path)
 {
     if (!fileExists(path))
         return;
-    if (fileSize(path) > sizeLimit())
+    if (fileSize(path) > sizeLimit)
         throw NimbException(path + QStringLiteral(": the ini file is larger than any real one"));
-    parse(QString::fromUtf8(origin == Origin::Outside ? readInputFile(path) : readFile(path)));
-}
-
-qint64 NimbIniFile::sizeLimit()
-{
-    return currentSizeLimit;
-}
-
-void NimbIniFile::setSizeLimit(qint64 bytes)
-{
-    currentSizeLimit = bytes;
+    parse(QString::fromUtf8(readFile(path)));
 }
 
 void NimbIniFile::parse(const QString& text)

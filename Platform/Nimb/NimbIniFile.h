@@ -14,20 +14,15 @@ class NimbIniFile
 public:
     using Entry = QPair<QString, QString>;
 
-    /// Whether the file is the program's own or one that it takes from outside, which readInputFile() reads.
-    enum class Origin { Own, Outside };
+    /// The size that no real ini file reaches, 16 MiB: a larger one is refused, here and as a package's entry.
+    static constexpr qint64 kSizeLimit = qint64{16} << 20;
 
-    /// A missing file reads as empty, and one larger than sizeLimit() is refused unread. Without a path the content
+    /// A missing file reads as empty, and one larger than `sizeLimit` is refused unread. Without a path the content
     /// lives in memory only.
-    explicit NimbIniFile(const QString& path = {}, Origin origin = Origin::Own);
+    explicit NimbIniFile(const QString& path = {}, qint64 sizeLimit = kSizeLimit);
     Q_DISABLE_COPY_MOVE(NimbIniFile)
 
     const QString& fileName() const { return m_path; }
-
-    /// The size that no real ini file reaches, 16 MiB: a larger one is refused, here and as a package's entry.
-    static qint64 sizeLimit();
-    /// For all ini files of the process from now on.
-    static void setSizeLimit(qint64 bytes);
 
     QString readString(const QString& section, const QString& key, const QString& fallback = {}) const;
     int readInteger(const QString& section, const QString& key, int fallback) const;

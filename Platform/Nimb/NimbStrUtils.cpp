@@ -59,6 +59,14 @@ bool strToBoolDef(const QString& text, bool fallback)
     return strToFloatDef(word, fallback ? 1 : 0) != 0;
 }
 
+bool isLoneSurrogate(const QString& text, int index)
+{
+    const QChar character = text.at(index);
+    if (character.isHighSurrogate())
+        return index + 1 >= text.size() || !text.at(index + 1).isLowSurrogate();
+    return character.isLowSurrogate() && (index == 0 || !text.at(index - 1).isHighSurrogate());
+}
+
 bool sameValue(double a, double b, double tolerance)
 {
     return std::abs(a - b) <= tolerance;

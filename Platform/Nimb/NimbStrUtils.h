@@ -26,6 +26,9 @@ double strToFloatDef(const QString& text, double fallback);
 /// "true" and "false" in any case, or a number (0 is false); anything else gives `fallback`.
 bool strToBoolDef(const QString& text, bool fallback);
 
+/// Whether the code unit at `index` is a surrogate that is not half of a pair, and so stands for no character.
+bool isLoneSurrogate(const QString& text, int index);
+
 bool sameValue(double a, double b, double tolerance);
 
 /// Equal within single precision.

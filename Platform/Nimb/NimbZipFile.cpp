@@ -158,10 +158,14 @@ public:
     }
 
 private:
+    NimbException refusal(const QString& name, const QString& reason) const
+    {
+        return failure(m_path, QStringLiteral("the entry \"%1\" %2").arg(shownName(name), reason),
+                       NimbException::kOrdinaryFailure, name);
+    }
     NimbException refusal(const QString& name, const char* reason) const
     {
-        return failure(m_path, QStringLiteral("the entry \"%1\" %2").arg(shownName(name), QString::fromUtf8(reason)),
-                       NimbException::kOrdinaryFailure, name);
+        return refusal(name, QString::fromUtf8(reason));
     }
 
     bool isFileOrFolder(zip_uint64_t index) const
@@ -180,8 +184,8 @@ private:
             throw failure(m_path, QStringLiteral("the package has too many entries"));
         QSet<QString> seen;
         zip_uint64_t total = 0;
-        QString plain;
-        bool anyEncrypted = false;
+        QStringList plain;
+        QStringList encrypted;
         for (zip_uint64_t index = 0; index < static_cast<zip_uint64_t>(count); ++index) {
             zip_stat_t stat;
             if (zip_stat_index(m_archive.get(), index, ZIP_FL_ENC_RAW, &stat) != 0)
@@ -203,17 +207,30 @@ private:
             if (isFolder)
                 continue;
             if (name.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive) &&
-                stat.size > static_cast<zip_uint64_t>(NimbIniFile::sizeLimit()))
+                stat.size > static_cast<zip_uint64_t>(m_limits.iniSize))
                 throw refusal(name, "is larger than any real ini file");
             m_entries.append({name, index, static_cast<qint64>(stat.size)});
-            if (stat.encryption_method != ZIP_EM_NONE)
-                anyEncrypted = true;
-            else if (plain.isNull())
-                plain = name;
+            (stat.encryption_method != ZIP_EM_NONE ? encrypted : plain).append(name);
         }
         // An entry without the password could have been put in by anyone, and a save would encrypt it.
-        if (anyEncrypted && !plain.isNull())
-            throw refusal(plain, "is not encrypted, unlike the rest of the package");
+        if (!encrypted.isEmpty() && !plain.isEmpty())
+            throw mixedEncryption(plain, encrypted);
+    }
+
+    /// Named by the fewer, which stand out; plain ones when there are as many of each.
+    NimbException mixedEncryption(const QStringList& plain, const QStringList& encrypted) const
+    {
+        const bool oddArePlain = plain.size() <= encrypted.size();
+        const QStringList& odd = oddArePlain ? plain : encrypted;
+        const QString state = oddArePlain ? QStringLiteral("not encrypted") : QStringLiteral("encrypted");
+        if (odd.size() == 1)
+            return refusal(odd.first(), QStringLiteral("is %1, unlike the rest of the package").arg(state));
+        return failure(m_path,
+                       QStringLiteral("%1 of the package's %2 entries, \"%3\" among them, are %4, unlike the rest")
+                           .arg(odd.size())
+                           .arg(plain.size() + encrypted.size())
+                           .arg(shownName(odd.first()), state),
+                       NimbException::kOrdinaryFailure, odd.first());
     }
 
     static constexpr zip_uint64_t kChunkSize = 1 << 16;

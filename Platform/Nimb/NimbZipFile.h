@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NimbIniFile.h"
+
 #include <QList>
 #include <QString>
 
@@ -17,6 +19,7 @@ public:
         qint64 entrySize = qint64{1} << 30;   ///< one entry, unpacked
         qint64 totalSize = qint64{2} << 30;   ///< all entries together, unpacked
         int entries = 100'000;
+        qint64 iniSize = NimbIniFile::kSizeLimit; ///< an entry whose name ends in .ini
     };
     static Limits limits();
     /// For all packages of the process from now on.

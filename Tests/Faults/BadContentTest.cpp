@@ -131,7 +131,8 @@ protected:
     {
         SCOPED_TRACE(command.join(' ').toStdString());
         const QString audit = makeWorkingFolder() + "audit.tarn6";
-        const HostRun run = runHost(command + QStringList{"--yes", "-o", audit});
+        const QStringList answer = command.first() == "compare" ? QStringList{"--yes"} : QStringList{};
+        const HostRun run = runHost(command + answer + QStringList{"-o", audit});
         if (run.status != 0) {
             EXPECT_TRUE(run.status == 1 && std::ranges::count(run.err, '\n') == 1 && !fileExists(audit)) << run;
             return;

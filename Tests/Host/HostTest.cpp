@@ -192,6 +192,17 @@ TEST(Host, AnAmountTooLargeForANumberIsAnErrorThatSaysWhereNotAZero)
                   "table Summary, row 1, field BaseAmount: the result is too large for a number");
 }
 
+TEST(Host, AFullStandardOutputIsNamedNotTheInput)
+{
+    const QString audit = madeByHost({"generate", packed(standAlone(oneItemUnit(100)), "a.quill6")});
+    for (const char* command : {"show", "dump"}) {
+        const HostRun run = runHostWithOutputTo({command, audit}, "/dev/full");
+        EXPECT_EQ(run.status, 1) << run;
+        EXPECT_THAT(run.err, HasSubstr("tarn-host: standard output: cannot write: "));
+        EXPECT_THAT(run.err, testing::Not(HasSubstr("audit.tarn6")));
+    }
+}
+
 TEST(Host, AStoredFormulaThatCannotBeEvaluatedKeepsItsValueWithAWarningThatSaysWhere)
 {
     const QString audit = madeByHost({"generate", packed(standAlone(oneItemUnit(100)), "a.quill6")});
@@ -233,6 +244,27 @@ TEST(Host, TakesStandAloneUnitsToo)
     const QString audit = madeByHost({"compare", submitted, approved});
     EXPECT_EQ(runHost({"upgrade", audit, "-o", audit}).status, 0);
     EXPECT_EQ(shown({audit}).last(), "Total 100.00 90.00 -10.00");
+}
+
+TEST(Host, UpgradeWarnsOnStandardErrorAndNamesTheUnits)
+{
+    const QString old = altered(packed(projectOf({oneItemUnit(1), oneItemUnit(2), oneItemUnit(3)}), "a.tarn4"),
+                                [](const QString& folder) {
+                                    editModelFile(folder + "VelaFiles/Bid.VELA", [](const VelaModel& bid) {
+                                        for (const int id : {4, 3}) {
+                                            const VelaRecord node = businessTable(bid, ptnBidNode).findByID(id);
+                                            node.setAsInteger(pfnEstiType, EstiType::NoModel);
+                                        }
+                                    });
+                                    deleteFile(folder + "VelaFiles/Quill_3.VELA");
+                                    deleteFile(folder + "VelaFiles/Quill_4.VELA");
+                                });
+    const HostRun run = runHost({"upgrade", old, "-o", makeWorkingFolder() + "audit.tarn6"});
+    EXPECT_EQ(run.status, 0) << run;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "tarn-host: warning: 项目中存在单位工程费用，这笔费用升级后会丢失 (单位工程 «单位3», ID 3; «单位4», "
+              "ID 4)\n");
 }
 
 TEST(Host, LeavesEveryReportThatANodeNamesInPlace)
@@ -281,6 +313,38 @@ TEST(Host, ABadPackageFailsInOneLineThatNamesIt)
     }
 }
 
+TEST(Host, DumpThenPackGivesBackTheDescriptionOfEveryKindOfFileThatTheProgramWrites)
+{
+    const QString submitted = packed(sample("submitted"), "submitted.quill6");
+    const QString approved = packed(sample("approved"), "approved.quill6");
+    const QString compared = madeByHost({"compare", submitted, approved});
+    const QString old = packed(sample("approved"), "old.quill4");
+    const QStringList made = {
+        compared,
+        madeByHost({"generate", submitted}),
+        madeByHost({"generate", old}),
+        madeByHost({"compare", old, approved}),
+        madeByHost({"upgrade", packed(QuillDescription::dump(compared), "stale.tarn6")}),
+        madeByHost({"upgrade", packed(sample("generation4"), "old.tarn4")}),
+        madeByHost({"upgrade", packed(sample("generation4-unit"), "old.tarn4")}),
+        madeByHost({"delete", compared, "--unit", "8", "--table", "FBFXBQItem", "--id", "1"}),
+        madeByHost({"export-unit", compared, "--unit", "8"}),
+    };
+    const auto expectRoundTrip = [](const QString& file, QuillModule module) {
+        SCOPED_TRACE(file.toStdString());
+        const QJsonObject dumped = QuillDescription::dump(file);
+        EXPECT_EQ(QuillDescription::dump(packed(dumped, extractFileName(file), module)), dumped);
+    };
+    for (const QString& file : made)
+        expectRoundTrip(file, QuillModule::Budget);
+    expectRoundTrip(madeByHost({"compare", packed(standAlone(oneItemUnit(100)), "a.quill6"),
+                                packed(standAlone(oneItemUnit(90)), "b.quill6")}),
+                    QuillModule::Budget);
+    expectRoundTrip(madeByHost({"compare", "--module", "JS", packed(sample("settlement-submitted"), "a.jorv6"),
+                                packed(sample("settlement-approved"), "b.jorv6")}),
+                    QuillModule::Settlement);
+}
+
 TEST(Host, AFileNameThatIsNoUtf8IsOpenedAndNamedReadably)
 {
     const QByteArray folder = QFile::encodeName(makeWorkingFolder());
@@ -325,6 +389,23 @@ TEST(Host, ABadDescriptionFailsInOneLineThatSaysWhere)
         {R"({"unit": {"BusinessDB": {"CostIndex": [{"Value": {"formula": "((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1"}}]}}})",
          "nested too deeply"},
         {R"({"unit": {"BusinessDB": {"FBFXBQItem": [{"Amount": 1e308}, {"Amount": 1e308}]}}})", "too large"},
+        // A number that a later command would refuse; the two items are each below the bound, and their total is not.
+        {R"({"unit": {"BusinessDB": {"FBFXBQItem": [{"Amount": 1e300}]}}})",
+         "unit.BusinessDB.FBFXBQItem[0].Amount: 1e+300 is too large"},
+        {R"({"unit": {"BusinessDB": {"FBFXBQItem": [{"Quantity": -1e13}]}}})",
+         "unit.BusinessDB.FBFXBQItem[0].Quantity: -10000000000000 is too large"},
+        {R"({"unit": {"BusinessDB": {"FBFXBQItemTitle": [{"BQItemTitleID": 1}], "FBFXBQItem": [
+             {"BQItemTitleID": 1, "Amount": 6e12}, {"BQItemTitleID": 1, "Amount": 6e12}]}}})",
+         "is too large: the engine carries figures below 1e13"},
+        // A reference names a row that exists, or none.
+        {R"({"unit": {"BusinessDB": {"FBFXBQItemTitle": [{"BQItemTitleID": 1}], "FBFXBQItem": [
+             {"BQItemID": 1, "BQItemTitleID": 1}, {"BQItemID": 2, "BQItemTitleID": 7}]}}})",
+         "unit.BusinessDB.FBFXBQItem[1].BQItemTitleID: no row of FBFXBQItemTitle has ID 7"},
+        {R"({"unit": {"BusinessDB": {"FBFXNormItem": [{"NormItemID": 1, "BQItemID": 9}],
+                                     "FBFXBQItem": [{"BQItemID": 1}]}}})",
+         "unit.BusinessDB.FBFXNormItem[0].BQItemID: no row of FBFXBQItem has ID 9"},
+        {R"({"unit": {"BusinessDB": {"FBFXLMMDetail": [{"LMMDetailID": 1, "NormItemID": 3}]}}})",
+         "unit.BusinessDB.FBFXLMMDetail[0].NormItemID: no row of FBFXNormItem has ID 3"},
         {R"({"unit": {"BusinessDB": {"FBFXBQItem": [{"Amount": 300.0, "Amount": 999999}]}}})",
          "unit.BusinessDB.FBFXBQItem[0].Amount: the key is given twice"},
     };
@@ -351,7 +432,7 @@ TEST(Host, AFileOfTheWrongKindIsAFailure)
     expectFailure({"upgrade", audit, "--module", "JS"}, audit, "module YS");
     expectFailure({"compare", plain, unit}, unit, "stand-alone");
     expectFailure({"generate", plain}, "out.quill6", ".tarn6", "out.quill6");
-    expectFailure({"generate", plain, "--options", "none.ini"}, "none.ini", "options file");
+    expectFailure({"compare", plain, plain, "--options", "none.ini"}, "none.ini", "options file");
 
     const HostRun run = runHost({"generate", plain, "-o", makeWorkingFolder() + "missing/a.tarn6"});
     EXPECT_EQ(run.status, 1);
@@ -387,10 +468,10 @@ TEST(Host, AnOutputThatIsAnotherNameForAnInputIsRefusedAndTheInputKept)
     } cases[] = {
         {{"compare", submitted, approved}, approved, symbolicLink(approved), replaces},
         {{"compare", submitted, approved}, submitted, hardLink(submitted), hard},
-        {{"generate", submitted, "--options", options}, options, symbolicLink(options), replaces},
+        {{"compare", submitted, approved, "--options", options}, options, symbolicLink(options), replaces},
         {{"upgrade", audit}, audit, symbolicLink(audit), replaces},
         {QStringList{"delete", audit} + deleteItem, audit, hardLink(audit), hard},
-        {{"export-unit", audit, "--unit", "2", "--options", options}, options, hardLink(options), hard},
+        {{"compare", approved, submitted, "--options", options}, options, hardLink(options), hard},
         // Only delete and upgrade may write back.
         {{"export-unit", audit, "--unit", "2"}, audit, audit, replaces},
         {{"pack", description}, description, description, replaces},
@@ -532,7 +613,7 @@ TEST(Host, AnInputThatIsNoRegularFileIsRefusedUnread)
     ASSERT_EQ(::mkfifo(QFile::encodeName(jsonPipe).constData(), 0600), 0);
 
     for (const QString& file : {directory, endless, pipe}) {
-        expectFailure({"generate", plain, "--options", file}, file, "is not a regular file");
+        expectFailure({"compare", plain, plain, "--options", file}, file, "is not a regular file");
         expectFailure({"generate", file}, file, "is not a regular file");
         expectFailure({"compare", plain, file}, file, "is not a regular file");
     }
@@ -612,12 +693,12 @@ TEST(Host, EachMatchSwitchTakesEffectThroughTheOptionsFile)
         const char* approved;
         bool pairedByDefault;
     } cases[] = {
-        {"CompareBQCode12=true", bill, R"("Code": "010101001002", "Description": "甲", "Spec": "一类")", true},
+        {"CompareBQCode12=Yes", bill, R"("Code": "010101001002", "Description": "甲", "Spec": "一类")", true},
         {"CompareBQCode9=false", bill, R"("Code": "010101009001", "Description": "甲", "Spec": "一类")", false},
-        {"CompareBQName=false", bill, R"("Code": "010101001001", "Description": "乙", "Spec": "一类")", false},
+        {"CompareBQName=No", bill, R"("Code": "010101001001", "Description": "乙", "Spec": "一类")", false},
         {"CompareBQSpec=0", bill, R"("Code": "010101001001", "Description": "甲", "Spec": "二类")", false},
         {"CompareNormCode=False", norm, R"("Code": "A1-2", "Description": "甲")", false},
-        {"comparenormname=false", norm, R"("Code": "A1-1", "Description": "乙")", false},
+        {"comparenormname=off", norm, R"("Code": "A1-1", "Description": "乙")", false},
     };
     for (const auto& c : cases) {
         const QStringList compare{"compare", unitWith(c.submitted), unitWith(c.approved)};
@@ -628,6 +709,28 @@ TEST(Host, EachMatchSwitchTakesEffectThroughTheOptionsFile)
         EXPECT_EQ(isPaired({}), c.pairedByDefault) << c.option;
         EXPECT_NE(isPaired({"--options", options}), c.pairedByDefault) << c.option;
     }
+}
+
+TEST(Host, AnOptionsFileThatCannotBeTakenAsMeantIsRefusedWithItsLineAndKey)
+{
+    const QString plain = packed(projectOf({oneItemUnit(1)}), "a.quill6");
+    const std::pair<const char*, const char*> cases[] = {
+        {"[FileCompare]\nCompareBQNam=false\n", "user.ini: line 2: CompareBQNam: there is no such option"},
+        {"[FileCompare]\n; off\nCompareBQName=\"false\"\n", "user.ini: line 3: CompareBQName: \"\"false\"\" is not"},
+        {"[FileCompare]\nCompareBQName=false ;x\n", "line 2: CompareBQName: \"false ;x\" is not a boolean"},
+        {"[FileCompare]\nCompareBQName=2\n", "line 2: CompareBQName: \"2\" is not a boolean"},
+        {"[FileCompare]\nCompareBQName=\n", "line 2: CompareBQName: \"\" is not a boolean"},
+        {"[PopupMatchSSItem]\nCompareBQName=false\n", "line 2: CompareBQName: belongs in section [FileCompare]"},
+        {"CompareBQName=false\n", "line 1: CompareBQName: belongs in section [FileCompare]"},
+        {"[FileCompare]\nCompareBQName=0\n\ncomparebqname=1\n", "line 4: comparebqname: is given twice"},
+        {"[FileComapre]\nCompareBQName=false\n", "line 1: [FileComapre]: there is no such section"},
+        {"[FileCompare]\nCompareBQName false\n", "line 2: is neither a [section], a key=value nor a ; comment"},
+    };
+    for (const auto& [text, cause] : cases)
+        expectFailure({"compare", plain, plain, "--options", fileWith("user.ini", text)}, "user.ini", cause);
+    const QString sound = fileWith("user.ini", "\xEF\xBB\xBF; mine\r\n[filecompare]\r\n  CompareBQName = TRUE \r\n"
+                                               "[PopupMatchSSItem]\nIsPopupMatchSSItem=off\n");
+    EXPECT_EQ(runHost({"compare", plain, plain, "--options", sound, "-o", makeWorkingFolder() + "a.tarn6"}).status, 0);
 }
 
 TEST(Host, APasswordComesFromTheEnvironmentAndStaysOnTheAudit)
@@ -644,6 +747,21 @@ TEST(Host, APasswordComesFromTheEnvironmentAndStaysOnTheAudit)
     EXPECT_EQ(runHost({"show", audit}).status, 1);
     EXPECT_EQ(shown({audit}, secret).value(1), "0 示例工程 2.00 1.00 -1.00");
     EXPECT_FALSE(filesBelow(unpacked(audit, "秘密 word")).isEmpty());
+}
+
+TEST(Host, AnEmptyPasswordIsRefusedRatherThanTakenForNone)
+{
+    const QString plain = packed(projectOf({oneItemUnit(2)}), "a.quill6");
+    const QString output = makeWorkingFolder() + "a.quill6";
+    for (const QStringList& command :
+         {QStringList{"pack", described(projectOf({oneItemUnit(2)})), "-o", output},
+          QStringList{"generate", plain, "-o", makeWorkingFolder() + "audit.tarn6"}, QStringList{"dump", plain}}) {
+        const HostRun run = runHost(command, {{"TARN_PASSWORD", ""}});
+        EXPECT_EQ(run.status, 2) << run;
+        EXPECT_THAT(run.err, HasSubstr("TARN_PASSWORD is set but empty"));
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(fileExists(output));
 }
 
 TEST(Host, APasswordIsTakenAsTheBytesThatTheVariableHolds)
@@ -692,8 +810,9 @@ TEST(Host, DeleteTakesSeveralIDsAfterOneIdAndARepeatedId)
         {"BQItemID": 3, "BQItemTitleID": 1, "Code": "010101001003", "Amount": 3}]}})");
     const QString audit = madeByHost({"generate", packed(standAlone(unit), "a.quill6")});
     const std::pair<QStringList, int> cases[] = {
-        {{"--id", "1", "--id", "3"}, 2},      {{"--id", "1", "3"}, 2},       {{"--id", "3", "2", "1"}, 3},
-        {{"--id", "2", "--id", "1", "3"}, 3}, {{"--id=2", "3", "--yes"}, 2},
+        {{"--id", "1", "--id", "3"}, 2},        {{"--id", "1", "3"}, 2},
+        {{"--id", "3", "2", "1"}, 3},           {{"--id", "2", "--id", "1", "3"}, 3},
+        {{"--id=2", "3", "--module", "YS"}, 2},
     };
     for (const auto& [ids, deleted] : cases) {
         const QString edited = madeByHost(QStringList{"delete", audit, "--table", "FBFXBQItem"} + ids);
@@ -749,6 +868,13 @@ TEST(Host, WrongUsageExitsWithTwo)
         {"generate", "a.quill6", "-o", "b.tarn6", "-o", "c.tarn6"},
         {"show", "a.tarn6", "--unit", "2", "--unit", "3"},
         {"show", "a.tarn6", "--module", "YS", "--module", "JS"},
+        {"show", "a.tarn6", "--yes"},
+        {"show", "a.tarn6", "--options", "user.ini"},
+        {"pack", "a.json", "-o", "a.quill6", "--yes"},
+        {"pack", "a.json", "-o", "a.quill6", "--options", "user.ini"},
+        {"dump", "a.tarn6", "--module", "YS"},
+        {"generate", "a.quill6", "-o", "b.tarn6", "--yes"},
+        {"upgrade", "a.tarn6", "-o", "b.tarn6", "--options", "user.ini"},
     };
     for (const QStringList& arguments : cases) {
         const HostRun run = runHost(arguments);

@@ -67,6 +67,13 @@ HostRun runHostWithFileLimits(const QStringList& arguments, rlim_t soft, rlim_t 
     return runIn(host, arguments, {});
 }
 
+HostRun runHostWithOutputTo(const QStringList& arguments, const QString& file)
+{
+    QProcess host;
+    host.setStandardOutputFile(file);
+    return runIn(host, arguments, {});
+}
+
 QString madeByHost(const QStringList& arguments, const QString& fileName)
 {
     QString file = makeWorkingFolder() + fileName;

@@ -23,6 +23,9 @@ HostRun runHost(const QStringList& arguments, const QMap<QString, QString>& envi
 /// As runHost(), with the limits on open files lowered to `soft` and `hard` before the host starts.
 HostRun runHostWithFileLimits(const QStringList& arguments, rlim_t soft, rlim_t hard);
 
+/// As runHost(), with standard output sent to `file`; HostRun::out is then empty.
+HostRun runHostWithOutputTo(const QStringList& arguments, const QString& file);
+
 /// Runs a command that writes a project: `arguments` and "-o" with a new file of that name, which it returns.
 /// A status other than 0 fails the test.
 QString madeByHost(const QStringList& arguments, const QString& fileName = QStringLiteral("audit.tarn6"));

@@ -5,6 +5,7 @@
 #include "QuillInstallPathUtils.h"
 #include "QuillVelaUtils.h"
 #include "TarnModelBuilder.h"
+#include "TarnUtils.h"
 #include "TarnYSBidDataProvider.h"
 #include "VelaModelFile.h"
 #include "VelaScopes.h"
@@ -133,8 +134,7 @@ bool canRemoveParentNode(const VelaRecord& parent)
 void planRemoval(const VelaRecord& node, VelaRecordList& removed, QStringList& messages)
 {
     if (!isSpecial(node)) {
-        if (!messages.contains(c_sMsgUnitCostLostOnUpgrade))
-            messages.append(c_sMsgUnitCostLostOnUpgrade);
+        TarnUtils::addWarningAbout(messages, c_sMsgUnitCostLostOnUpgrade, node);
     } else if (const VelaRecord parent = node.masterRecord(pfnPID); canRemoveParentNode(parent)) {
         removed.push_back(parent);
     }

@@ -11,7 +11,9 @@ public:
     static QuillIniCfgFile* instance();
 
     /// Takes the options of an ini file in place of the present ones; an empty path leaves only the defaults.
-    /// A missing file throws. Not while a build is running.
+    /// A missing file throws, and so does one that holds anything but the known options, each once and in its own
+    /// section, with a boolean value: a line that cannot be taken as it was meant names the file, the line and the
+    /// key, and the present options stay. Not while a build is running.
     void load(const QString& path);
 
     bool readBool(const QString& section, const QString& key, bool fallback) const;
@@ -23,5 +25,7 @@ private:
         QString key;
         bool value;
     };
+    static std::vector<Switch> parse(const QString& path, QString text);
+
     std::vector<Switch> m_switches;
 };

@@ -18,6 +18,7 @@ public:
                      IQuillContextService* context, const QString& password = {});
     static QJsonObject dump(const QString& file, const QString& password = {});
 
-    /// Reads a description file.
+    /// Reads a description file; a larger one is refused unread.
+    static constexpr qint64 kLargestDescription = qint64{1} << 30;
     static QJsonObject read(const QString& path);
 };

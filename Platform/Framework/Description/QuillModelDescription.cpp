@@ -226,6 +226,48 @@ void fillDatabase(const VelaDatabase& database, const QJsonObject& tables, const
     }
 }
 
+/// Whether `field` points into another table of the row's database, whose rows can be looked for. A key into the
+/// row's own table makes a tree, whose top rows may name a parent outside it. A key into another database is an audit
+/// record's, which goes on naming a row that the audit has deleted. A master table that the model lacks, as an older
+/// template may, holds none.
+bool pointsIntoAnotherTable(const VelaTable& table, const VelaFieldSchema& field)
+{
+    const QString master = field.masterTableName();
+    if (!field.masterDatabaseName().isEmpty() || table.schema().isSelfName(master))
+        return false;
+    return bool(table.database().findTable(master));
+}
+
+/// A foreign key into another table must name a row that exists; null names none. Run once every table is filled, since
+/// a row may point into a table that the description lists after its own.
+void checkReferences(const VelaTable& table, const Place& place)
+{
+    const QList<VelaFieldSchema> fields = table.schema().fieldSchemas();
+    QList<VelaFieldSchema> keys;
+    QList<VelaFieldSchema> nested;
+    for (const VelaFieldSchema& field : fields) {
+        if (field.fieldKind() == VelaFieldKind::ForeignKey && pointsIntoAnotherTable(table, field))
+            keys.append(field);
+        else if (field.fieldKind() == VelaFieldKind::NestedTable)
+            nested.append(field);
+    }
+    if (keys.isEmpty() && nested.isEmpty())
+        return;
+    const VelaRecordList records = table.records();
+    for (int i = 0; i < records.count(); ++i) {
+        const VelaRecord& record = records[i];
+        for (const VelaFieldSchema& key : keys) {
+            if (!record.isNull(key.index()) && !record.masterRecord(key.index()))
+                Place(Place(place, i), key.fieldName())
+                    .fail(QStringLiteral("no row of %1 has ID %2")
+                              .arg(key.masterTableName())
+                              .arg(record.asInteger(key.index())));
+        }
+        for (const VelaFieldSchema& field : nested)
+            checkReferences(record.asTable(field.index()), Place(Place(place, i), field.fieldName()));
+    }
+}
+
 QJsonArray describeTable(const VelaTable& table);
 
 /// Null for a value that depends on itself: a dump is how one finds out what is wrong with such a model.
@@ -282,14 +324,24 @@ QJsonArray describeTable(const VelaTable& table)
 
 void QuillDescription::fillModel(const VelaModel& model, const QJsonObject& description, const QString& where)
 {
-    const VelaModeScope bulkMode(model, VelaMode::Bulk);
     const Place place(where);
+    {
+        const VelaModeScope bulkMode(model, VelaMode::Bulk);
+        for (auto entry = description.begin(); entry != description.end(); ++entry) {
+            const Place databasePlace(place, entry.key());
+            const VelaDatabase database = model.find(entry.key());
+            if (!database)
+                databasePlace.fail("unknown database");
+            fillDatabase(database, databasePlace.object(entry.value()), databasePlace);
+        }
+    }
+    // The look-ups by key are made when the bulk mode ends.
     for (auto entry = description.begin(); entry != description.end(); ++entry) {
         const Place databasePlace(place, entry.key());
         const VelaDatabase database = model.find(entry.key());
-        if (!database)
-            databasePlace.fail("unknown database");
-        fillDatabase(database, databasePlace.object(entry.value()), databasePlace);
+        const QJsonObject tables = entry.value().toObject();
+        for (auto table = tables.begin(); table != tables.end(); ++table)
+            checkReferences(database.findTable(table.key()), Place(databasePlace, table.key()));
     }
 }
 
@@ -307,6 +359,9 @@ QJsonObject QuillDescription::describeModel(const VelaModel& model)
 
 QJsonObject QuillDescription::read(const QString& path)
 {
+    // A text array of Qt holds less than 2 GiB, and the reader makes several times as much of what it reads.
+    if (fileSize(path) > kLargestDescription)
+        throw QuillException(path + QStringLiteral(": the description is too large: over 1 GiB"));
     const QByteArray text = readInputFile(path);
     checkDescriptionText(text, path);
     QJsonParseError error{};

@@ -26,10 +26,13 @@ QJsonObject describeUnits(const QuillProjectFolder& folder, const VelaModel& bid
     return units;
 }
 
-QJsonObject describeProject(const QuillProjectFolder& folder)
+/// `hasIndexModels`: of a generation whose construction projects have an index model, which pack makes unless told
+/// that there is none. One made from a project of generation 4 has none.
+QJsonObject describeProject(const QuillProjectFolder& folder, bool hasIndexModels)
 {
     QJsonObject project;
-    if (fileExists(folder.models + CBidFile)) {
+    const bool isConstruction = fileExists(folder.models + CBidFile);
+    if (isConstruction) {
         const VelaModel bid = VelaModelFile::load(folder.models + CBidFile);
         project.insert(Key::Bid, QuillDescription::describeModel(bid));
         project.insert(Key::Units, describeUnits(folder, bid));
@@ -39,6 +42,8 @@ QJsonObject describeProject(const QuillProjectFolder& folder)
     addModel(project, Key::FuncData, folder.models + CFuncDataFileName);
     addModel(project, Key::Config, folder.models + CConfigFileName);
     addModel(project, Key::Index, folder.indexFile());
+    if (isConstruction && hasIndexModels && !project.contains(Key::Index))
+        project.insert(Key::Index, QJsonValue::Null);
     addModel(project, Key::Basis, folder.basisFile());
     return project;
 }
@@ -60,18 +65,19 @@ QJsonObject describeOldBidEditor(const QuillProjectFolder& folder)
     return editor;
 }
 
-QJsonObject describeFolder(const QuillProjectFolder& folder)
+QJsonObject describeFolder(const QuillProjectFolder& folder, bool hasIndexModels)
 {
-    QJsonObject project = describeProject(folder);
+    QJsonObject project = describeProject(folder, hasIndexModels);
     const bool isStandAlone = project.contains(Key::Unit);
     if (!isStandAlone && !project.contains(Key::Bid))
         throw QuillException("it holds no project");
 
     const QuillProjectFolder oldEditor = folder.oldEditor(isStandAlone);
     if (directoryExists(folder.editor().models))
-        project.insert(Key::Editor, describeProject(folder.editor()));
+        project.insert(Key::Editor, describeProject(folder.editor(), hasIndexModels));
     else if (directoryExists(oldEditor.models))
-        project.insert(Key::Editor, isStandAlone ? describeProject(oldEditor) : describeOldBidEditor(oldEditor));
+        project.insert(Key::Editor,
+                       isStandAlone ? describeProject(oldEditor, hasIndexModels) : describeOldBidEditor(oldEditor));
 
     if (const QString region = QuillProjectOverview::read(folder.root).region; !region.isEmpty())
         project.insert(Key::Region, region);
@@ -82,13 +88,15 @@ QJsonObject describeFolder(const QuillProjectFolder& folder)
 
 QJsonObject QuillDescription::dump(const QString& file, const QString& password)
 {
-    if (!QuillFileExtUtils::kindOf(file))
+    const std::optional<QuillFileKind> kind = QuillFileExtUtils::kindOf(file);
+    if (!kind)
         throw QuillException(file + ": the extension is not that of a project file");
+    const bool hasIndexModels = kind->generation != QuillFileKind::kOldestGeneration;
 
     const QString folder = makeWorkingFolder();
     NimbZipFile::extract(file, folder, password);
     try {
-        QJsonObject description = describeFolder(QuillProjectFolder(folder));
+        QJsonObject description = describeFolder(QuillProjectFolder(folder), hasIndexModels);
         deleteTree(folder);
         return description;
     } catch (...) {

@@ -1,3 +1,4 @@
+#include "NimbStrUtils.h"
 #include "QuillBidDataProvider.h"
 #include "QuillBidSyncUtils.h"
 #include "QuillDescription.h"
@@ -7,6 +8,8 @@
 #include "QuillJobDataProvider.h"
 #include "QuillVelaUtils.h"
 #include "VelaScopes.h"
+
+#include <cmath>
 
 namespace {
 
@@ -99,8 +102,13 @@ void checkKeys(const QJsonObject& project, const QStringList& allowed, const Pla
     }
 }
 
+/// The engine rounds the 15 decimal digits that a double is good for (FRound), so a figure keeps its cents up to 13
+/// whole digits; RMBNum, which writes amounts in capitals, takes 16. A number as large is refused at once rather than
+/// by a later command, and a total that grows so large is refused as well.
+constexpr double kLargestNumber = 1e13;
+
 /// Reads each formula and calculated field as the commands after pack would: a formula that depends on itself, or a
-/// result too large for a number, is refused here.
+/// result too large for a number, is refused here, and so is any number beyond what the engine carries.
 void checkValues(const VelaTable& table, const Place& place)
 {
     const QList<VelaFieldSchema> fields = table.schema().fieldSchemas();
@@ -112,13 +120,19 @@ void checkValues(const VelaTable& table, const Place& place)
                 checkValues(records[i].asTable(field.index()), Place(row, field.fieldName()));
                 continue;
             }
-            if (!field.isFormula() && field.fieldKind() != VelaFieldKind::Calculated)
+            const bool isFloat = field.dataType() == VelaDataType::Float;
+            if (!isFloat && !field.isFormula() && field.fieldKind() != VelaFieldKind::Calculated)
                 continue;
+            QVariant value;
             try {
-                records[i].value(field.index());
+                value = records[i].value(field.index());
             } catch (const VelaException& failure) {
                 Place(row, field.fieldName()).fail(failure.message());
             }
+            if (isFloat && value.isValid() && !(std::abs(value.toDouble()) < kLargestNumber))
+                Place(row, field.fieldName())
+                    .fail(QStringLiteral("%1 is too large: the engine carries figures below 1e13 in size")
+                              .arg(floatToStr(value.toDouble())));
         }
     }
 }
@@ -288,8 +302,8 @@ private:
         });
         QuillVelaUtils::saveModelToFile(bid, provider.getBidFile());
 
-        // Generation 4 had no index model.
-        if (!isOld() || project.contains(Key::Index))
+        // Generation 4 had no index model, and a project made from one has none either: its dump says "index": null.
+        if ((!isOld() || project.contains(Key::Index)) && !project.value(Key::Index).isNull())
             packIndex(project, nodes, folder, place);
         return nodes;
     }

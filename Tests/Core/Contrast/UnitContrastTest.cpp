@@ -90,8 +90,6 @@ TEST(UnitContrast, PairsEachTableByItsRule)
          R"({"Description": "a"}, {"Description": "a"}, {"Description": "c"})",
          R"({"Description": "c"}, {"Description": "a"}, {"Description": "d"})", "1 2=2 3=1 +3"},
         {"trades by code, none added", ptnBQTradeSummary, R"({"Code": "a"})", R"({"Code": "b"}, {"Code": "a"})", "1=2"},
-        {"fees by trade, none added", ptnAdjustTradeHSEFees1, R"({"TradeSummaryID": 4})",
-         R"({"TradeSummaryID": 3}, {"TradeSummaryID": 4})", "1=2"},
         {"utilities by description, none added", ptnGJXSUtilities, R"({"Description": "a"})",
          R"({"Description": "b"}, {"Description": "a"})", "1=2"},
         {"the last attribute of a name serves all", ptnProjectAttr, R"({"Description": "a"}, {"Description": "a"})",
@@ -102,6 +100,14 @@ TEST(UnitContrast, PairsEachTableByItsRule)
             MergedUnit({.approved = rowsOf(table, approved), .submitted = rowsOf(table, submitted)}).layout(table),
             layout)
             << name;
+
+    // Fees by trade, none added; each names a trade of its unit.
+    const QByteArray trades = R"("TradeSummary": [{"TradeSummaryID": 3}, {"TradeSummaryID": 4}])";
+    EXPECT_EQ(MergedUnit({.approved = json("{" + trades + R"(, "AdjustTradeHSEFees1": [{"TradeSummaryID": 4}]})"),
+                          .submitted = json("{" + trades + R"(, "AdjustTradeHSEFees1": [{"TradeSummaryID": 3},
+                                                                                       {"TradeSummaryID": 4}]})")})
+                  .layout(ptnAdjustTradeHSEFees1),
+              "1=2");
 }
 
 TEST(UnitContrast, MeasureItemsKeepTheirTradeAndTheirFormula)

@@ -53,7 +53,7 @@ TEST_F(OldBidChecks, UnitsWithoutAModelGoWithOneWarningAndABuildingOfOnlySpecial
     for (const VelaRecord& node : nodes.records())
         ids << node.id();
     EXPECT_EQ(ids, (QList{0, 1, 2, 9, 11}));
-    EXPECT_EQ(messages, QStringList{"项目中存在单位工程费用，这笔费用升级后会丢失"});
+    EXPECT_EQ(messages, QStringList{"项目中存在单位工程费用，这笔费用升级后会丢失 (单位工程 «», ID 3; «», ID 4)"});
     EXPECT_TRUE(nodes.findByID(2).isNull(pfnTrade));
 }
 

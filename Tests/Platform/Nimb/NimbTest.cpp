@@ -64,6 +64,18 @@ TEST(Numbers, ReadBackFromTheirText)
     EXPECT_EQ(floatToStr(25000000), "25000000");
 }
 
+TEST(Text, ASurrogateIsLoneUnlessItIsHalfOfAPair)
+{
+    const QString text = QString::fromUtf16(u"a\U0001F600") + QChar(0xD800) + QChar(0xDC00) + QChar(0xDC00) +
+                         QChar(0xDBFF) + u'b' + QChar(0xDFFF) + QChar(0xD83D);
+    QList<int> lone;
+    for (int index = 0; index < text.size(); ++index) {
+        if (isLoneSurrogate(text, index))
+            lone << index;
+    }
+    EXPECT_EQ(lone, (QList<int>{5, 6, 8, 9}));
+}
+
 TEST(Paths, ABackslashIsPartOfANameAndOnlyTheProgramsOwnPathsAreConverted)
 {
     const QString folder = makeWorkingFolder();
@@ -248,6 +260,35 @@ TEST(ZipFile, WithAPasswordEveryEntryMustBeEncrypted)
         EXPECT_TRUE(findFilesRecursively(folder).isEmpty());
         EXPECT_THAT(failureOf([&] { NimbZipFile::readItem(package, "VelaFiles/Quill_1.VELA", password); }),
                     HasSubstr("not encrypted"));
+    }
+}
+
+TEST(ZipFile, AMixOfEncryptedAndPlainEntriesNamesTheOddOnesOut)
+{
+    const struct
+    {
+        int entries;
+        int encrypted; ///< the first ones
+        const char* cause;
+    } cases[] = {
+        {11, 1, "the entry \"e00\" is encrypted, unlike the rest of the package"},
+        {11, 10, "the entry \"e10\" is not encrypted, unlike the rest of the package"},
+        {5, 2, "2 of the package's 5 entries, \"e00\" among them, are encrypted, unlike the rest"},
+        {5, 3, "2 of the package's 5 entries, \"e03\" among them, are not encrypted, unlike the rest"},
+        {4, 2, "2 of the package's 4 entries, \"e02\" among them, are not encrypted, unlike the rest"},
+    };
+    for (const auto& c : cases) {
+        QStringList names;
+        for (int index = 0; index < c.entries; ++index)
+            names << QStringLiteral("e%1").arg(index, 2, 10, QChar(u'0'));
+        const QString package = packageOf(names);
+        int error = 0;
+        zip_t* archive = zip_open(QFile::encodeName(package).constData(), 0, &error);
+        ASSERT_NE(archive, nullptr);
+        for (int index = 0; index < c.encrypted; ++index)
+            ASSERT_EQ(zip_file_set_encryption(archive, index, ZIP_EM_AES_256, "口令"), 0);
+        ASSERT_EQ(zip_close(archive), 0) << zip_strerror(archive);
+        EXPECT_THAT(failureOf([&] { NimbZipFile::extract(package, makeWorkingFolder(), "口令"); }), HasSubstr(c.cause));
     }
 }
 
@@ -556,8 +597,10 @@ TEST(ZipFile, AnEntryThatLiesAboutItsSizeLeavesNeitherFilesNorFolders)
 
 TEST(IniFile, OneLargerThanAnyRealOneIsRefusedUnread)
 {
-    const qint64 saved = NimbIniFile::sizeLimit();
-    NimbIniFile::setSizeLimit(100);
+    constexpr qint64 kLowered = 100;
+    NimbZipFile::Limits limits;
+    limits.iniSize = kLowered;
+    const LoweredLimits lowered(limits);
     const QString folder = makeWorkingFolder();
     writeFile(folder + "Overview.ini", "[Project]\nRegion=" + QByteArray(200, 'x') + '\n');
     writeFile(folder + "small.ini", "[Project]\nRegion=1\n");
@@ -568,16 +611,16 @@ TEST(IniFile, OneLargerThanAnyRealOneIsRefusedUnread)
     zip.addFile("Overview.ini", folder + "Overview.ini");
     zip.saveToFile(folder + "package");
 
-    EXPECT_THAT(failureOf([&] { NimbIniFile ini(folder + "Overview.ini"); }),
+    EXPECT_THAT(failureOf([&] { NimbIniFile ini(folder + "Overview.ini", kLowered); }),
                 HasSubstr((folder + "Overview.ini: the ini file is larger than").toStdString()));
-    EXPECT_EQ(NimbIniFile(folder + "small.ini").readString("Project", "Region"), "1");
+    EXPECT_EQ(NimbIniFile(folder + "Overview.ini").readString("Project", "Region").size(), 200);
+    EXPECT_EQ(NimbIniFile(folder + "small.ini", kLowered).readString("Project", "Region"), "1");
     const std::string refusal = (folder + "package: the entry \"Overview.ini\" is larger than").toStdString();
     EXPECT_THAT(failureOf([&] { NimbZipFile::readItem(folder + "package", "Overview.ini"); }), HasSubstr(refusal));
     EXPECT_THAT(failureOf([&] { NimbZipFile::extract(folder + "package", folder + "out"); }), HasSubstr(refusal));
     EXPECT_FALSE(directoryExists(folder + "out"));
     EXPECT_EQ(NimbZipFile::readItem(folder + "models", "VelaFiles/Quill.VELA").size(), 200);
-    NimbIniFile::setSizeLimit(saved);
-    EXPECT_EQ(saved, 16 << 20);
+    EXPECT_EQ(NimbZipFile::Limits().iniSize, 16 << 20);
 }
 
 namespace {

@@ -247,6 +247,9 @@ void TarnBidNodeMatcher::copySubmittedNode(const VelaRecord& submitted, int pare
     const VelaRecord node = m_approved.newRecord();
     applyNodePair({.approved = node, .submitted = submitted});
     node.setValue(pfnNodeType, submitted.value(pfnNodeType));
+    // The unit keeps the submitted model, and so its pricing, which its node states as every other unit's does.
+    if (submitted.hasField(pfnEstiType))
+        setIfPresent(node, pfnEstiType, submitted.value(pfnEstiType));
     node.setAsInteger(pfnPID, parentID);
     if (submitted.hasField(pfnJS_HTType))
         setIfPresent(node, pfnJS_HTType, submitted.value(pfnJS_HTType));

@@ -158,6 +158,5 @@ void TarnOldJobUpdateService::warnOfChangedRates(const QString& text, const QStr
     if (!m_updateErrMsgs || std::ranges::none_of(businessTable(m_newProjModel, tableName).records(), hasChanged))
         return;
     const QMutexLocker lock(mutex);
-    if (!m_updateErrMsgs->contains(text))
-        m_updateErrMsgs->append(text);
+    TarnUtils::addWarningAbout(*m_updateErrMsgs, text, node());
 }

@@ -24,7 +24,8 @@ private:
     /// The submitted values of the unit's cost indexes, into its node's `_SS_CostList`.
     void syncCostIndexToBid() const;
 
-    // Each warning stands once in the list, which the units of a bid share; `mutex` is taken to append to it.
+    // Each warning stands once in the list, which the units of a bid share, and names the units that it is about;
+    // `mutex` is taken to change the list.
     void addLockedRateWarning(QMutex* mutex) const;
     void addDynamicCalcWarning(QMutex* mutex) const;
     /// A measure item priced from its norms that is not a quantified bill.

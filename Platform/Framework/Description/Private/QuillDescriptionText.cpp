@@ -1,16 +1,20 @@
 #include "QuillDescriptionText.h"
 
+#include "NimbStrUtils.h"
 #include "QuillException.h"
 
 #include <QSet>
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <vector>
 
 namespace {
 
 constexpr size_t kKeysToSearch = 16;
+/// The JSON reader's own limit: it refuses a document nested deeper, so the scan need not go further.
+constexpr size_t kDeepestNesting = 1024;
 
 /// An object or an array that the scan is in, and where in it. Keys are UTF-8; most objects have a few, which are
 /// searched in a list, and only a larger one is given a hash.
@@ -106,11 +110,8 @@ QString stringBetween(const QByteArray& text, int begin, int end)
 std::optional<char16_t> loneSurrogate(const QString& text)
 {
     for (int i = 0; i < text.size(); ++i) {
-        const QChar character = text[i];
-        if (character.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (character.isSurrogate())
-            return character.unicode();
+        if (isLoneSurrogate(text, i))
+            return text.at(i).unicode();
     }
     return std::nullopt;
 }
@@ -125,24 +126,30 @@ public:
     void run()
     {
         int at = 0;
+        bool hasBegun = false;
         while (at < m_text.size()) {
-            switch (m_text[at]) {
+            const char character = m_text[at];
+            // Outside the document only spaces may stand; what else is there, or a second document, is for the reader
+            // to name.
+            if (m_containers.empty() && !isJsonSpace(character) && (hasBegun || (character != '{' && character != '[')))
+                return;
+            switch (character) {
             case '{':
-                m_containers.push_back(
-                    Container{.isObject = true, .expectsKey = true, .keys = {}, .manyKeys = {}, .index = 0});
-                break;
             case '[':
-                m_containers.push_back({});
+                if (m_containers.size() == kDeepestNesting)
+                    return;
+                m_containers.push_back(Container{.isObject = character == '{',
+                                                 .expectsKey = character == '{',
+                                                 .keys = {},
+                                                 .manyKeys = {},
+                                                 .index = 0});
+                hasBegun = true;
                 break;
             case '}':
             case ']':
-                if (m_containers.empty())
-                    return;
                 m_containers.pop_back();
                 break;
             case ',':
-                if (m_containers.empty())
-                    return;
                 next();
                 break;
             case '"':
@@ -157,6 +164,11 @@ public:
     }
 
 private:
+    static bool isJsonSpace(char character)
+    {
+        return character == ' ' || character == '\t' || character == '\n' || character == '\r';
+    }
+
     void next()
     {
         Container& container = m_containers.back();
@@ -173,7 +185,7 @@ private:
         Container* container = m_containers.empty() ? nullptr : &m_containers.back();
         const bool isKey = container && container->isObject && container->expectsKey;
         const std::optional<Escapes> escapes = skipString(at);
-        if (!escapes)
+        if (!escapes || escapes->anyInvalid)
             return false;
         QString decoded;
         // The reader refuses bytes that are no UTF-8, so only an escape can make a lone surrogate.
@@ -199,19 +211,33 @@ private:
     struct Escapes
     {
         bool any = false;
-        bool codeUnit = false; ///< \uXXXX
+        bool codeUnit = false;   ///< \uXXXX
+        bool anyInvalid = false; ///< \u without four hex digits, which the reader refuses
     };
+
+    bool isCodeUnitAt(int at) const
+    {
+        constexpr int kDigits = 4;
+        if (at + kDigits > m_text.size())
+            return false;
+        return std::all_of(m_text.constData() + at, m_text.constData() + at + kDigits,
+                           [](char digit) { return std::isxdigit(static_cast<unsigned char>(digit)) != 0; });
+    }
 
     /// Moves past the string that begins at `at`; nothing when it has no end.
     std::optional<Escapes> skipString(int& at) const
     {
         Escapes escapes;
         for (++at; at < m_text.size() && m_text[at] != '"'; ++at) {
-            if (m_text[at] == '\\') {
-                escapes.any = true;
-                if (++at < m_text.size())
-                    escapes.codeUnit |= m_text[at] == 'u';
-            }
+            if (m_text[at] != '\\')
+                continue;
+            escapes.any = true;
+            if (++at >= m_text.size())
+                break;
+            const char escaped = m_text[at];
+            const bool isCodeUnit = escaped == 'u';
+            escapes.codeUnit |= isCodeUnit;
+            escapes.anyInvalid |= isCodeUnit && !isCodeUnitAt(at + 1);
         }
         if (at >= m_text.size())
             return std::nullopt;

@@ -96,7 +96,7 @@ TEST_F(Generation4, ABidKeepsItsTotalsAndItsMarksWithAndWithoutAnEditorFolder)
         EXPECT_TRUE(businessTable(model, ptnResource).locate(pfnCode, "C210").asBoolean(pfnIsRealDel));
         EXPECT_THAT(rowsOf(auditingTable(unit(2), ptnFBFXBQItem), {"BQItemID", "Amount"}),
                     ElementsAre("1|60000", "2|10000", "3|"));
-        EXPECT_EQ(warnings, kUnitCostLost);
+        EXPECT_EQ(warnings, kUnitCostLost + " (单位工程 «单位工程费用», ID 6)");
         EXPECT_FALSE(directoryExists(oldEditorFolder()));
         EXPECT_EQ(directoryExists(provider().getVelaFilesPath() + "EditorSHFile"), withEditor);
 
@@ -196,6 +196,12 @@ TEST_F(Generation4, EachWarningAppearsOnceHoweverManyUnitsCauseIt)
         return QPair{warnings.count(lockedNorm), warnings.count(notActual)};
     };
     EXPECT_EQ(warningsAfter(1e-9, EstiType::NormAllIn, R"("EstiStyle": 2)"), QPair(1, 1));
+    // Units upgrade in parallel, and still the first ones by ID are named, in order.
+    EXPECT_EQ(warnings.count(lockedNorm +
+                             " (单位工程 «单位2», ID 2; «单位3», ID 3; «单位4», ID 4; «单位5», ID 5; «单位6», "
+                             "ID 6; …)"),
+              1)
+        << warnings.toStdString();
     EXPECT_EQ(warningsAfter(1e-13, EstiType::NormAllIn, R"("EstiStyle": 2)"), QPair(0, 0));
     EXPECT_EQ(warningsAfter(1, EstiType::Norm, R"("EstiStyle": 2, "IsQuantifiableBill": true)"), QPair(0, 0));
     EXPECT_EQ(warningsAfter(1, EstiType::Norm, R"("EstiStyle": 2, "DynamicCalc": true)"), QPair(0, 0));

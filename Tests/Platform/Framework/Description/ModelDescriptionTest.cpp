@@ -2,6 +2,7 @@
 #include "QuillDescription.h"
 #include "TestProjects.h"
 
+#include <QFile>
 #include <QJsonArray>
 
 using testing::HasSubstr;
@@ -23,6 +24,7 @@ TEST(ModelDescription, GivesBackValuesNullsFormulasNestedRowsAndOrder)
              "QuantityExpr": {"formula": "12*(4+6)", "value": 120}},
             {"BQItemID": 0, "Amount": -1234567890.12, "QuantityExpr": {"formula": "JZMJ*2", "value": 8}},
             {"BQItemID": 3, "BQItemTitleID": 0}],
+        "FBFXBQItemTitle": [{"BQItemTitleID": 0}],
         "CSXMMeasureItem": [{"MeasureItemID": 1}],
         "TradeSummary": [
             {"TradeSummaryID": 1, "SummaryDetail": [{"SummaryID": 2, "Code": "甲"}, {"SummaryID": 1}]},
@@ -117,6 +119,15 @@ TEST(ModelDescription, NamesTheLineOfBadJson)
         {R"({"a": "\u"})", "line 1: "},
         {R"({{"a": 1}: {"\ud800"}})", "line 1: a lone surrogate"},
         {"{\"a\": " + QByteArray(100'000, '[') + QByteArray(100'000, ']') + "}", "line 1: "},
+        // The scan goes no deeper than the reader, nor past the document, nor reads an escape that JSON has not.
+        {QByteArray(1023, '[') + R"({"a": 1, "a": 2})" + QByteArray(1023, ']'), "[0].a: the key is given twice"},
+        {QByteArray(1024, '[') + R"({"a": 1, "a": 2})" + QByteArray(1024, ']'), "line 1: too deeply nested"},
+        {R"({"\uZZZZ": 1, "\u0000": 2})", "line 1: invalid escape sequence"},
+        {R"({"\u00": 1, "\u0000": 2})", "line 1: invalid escape sequence"},
+        {R"({"\x": 1, "\u0078": 2})", "line 1: x: the key is given twice"}, // the reader takes \x for x
+        {R"({"a": 1} {"a": 2, "a": 3})", "line 1: garbage at the end of the document"},
+        {R"({"a": 1}, {"a": 2, "a": 3})", "line 1: garbage at the end of the document"},
+        {R"(1 {"a": 2, "a": 3})", "line 1: illegal value"},
     };
     for (const auto& [text, message] : cases) {
         writeFile(file, text);
@@ -129,6 +140,16 @@ TEST(ModelDescription, NamesTheLineOfBadJson)
               json(R"({"x": [{"a": 1}, {"a": 2}], "y": {"a": {"a": "😀\"a\""}}, "a": "{\"a\": 1, \"a\": 2}"})"));
     writeFile(file, manyKeys + R"("k40": 1})");
     EXPECT_EQ(QuillDescription::read(file).size(), 41);
+}
+
+TEST(ModelDescription, OneTooLargeToReadIsRefusedUnread)
+{
+    const QString file = makeWorkingFolder() + "大.json";
+    QFile sparse(file);
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sparse.resize(qint64{3} << 30)); // takes no room on the disk
+    sparse.close();
+    EXPECT_THAT(failureOf([&] { QuillDescription::read(file); }), HasSubstr("大.json: the description is too large"));
 }
 
 TEST(ModelDescription, TakesAHundredThousandRowsInOneChain)

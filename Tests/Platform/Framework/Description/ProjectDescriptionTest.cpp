@@ -67,7 +67,8 @@ TEST(ProjectDescription, CarriesBothTotalsOfAnAuditUpTheTree)
 {
     const QJsonObject project = projectWith(R"("region": "上海", "units": {
         "2": {"BusinessDB": {"FBFXBQItem": [{"Amount": 100.25, "_SS_Amount": 120}]}},
-        "3": {"BusinessDB": {"FBFXNormItem": [{"NormItemTitleID": 1, "Amount": 7, "_SS_Amount": 8}]}}},
+        "3": {"BusinessDB": {"FBFXNormItemTitle": [{"NormItemTitleID": 1}],
+                             "FBFXNormItem": [{"NormItemTitleID": 1, "Amount": 7, "_SS_Amount": 8}]}}},
         "basis": {"BusinessDB": {"AuditingBasis": [{"Description": "签证.pdf"}]}},
         "editor": {)" + QByteArray(kNodes) + R"(, "units": {"2": {"BusinessDB": {"OtherItem": [{"Amount": 120}]}}}})");
 
