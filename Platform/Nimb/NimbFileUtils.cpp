@@ -885,9 +885,13 @@ void writeFileDurably(const QString& path, const QByteArray& content)
     const bool exists = ::fstatat(folder.get(), name.constData(), &existing, 0) == 0;
     if (exists && !S_ISREG(existing.st_mode))
         throw NimbWriteFailure(path, QStringLiteral("it is not a regular file"), roleOf(path, NimbFileRole::Output));
+    // The rename needs only the folder's permission, but a file that its owner made read-only is kept as it is.
+    if (exists && ::faccessat(folder.get(), name.constData(), W_OK, AT_EACCESS) != 0)
+        throw writeFailure(path);
     DurableFile file(folder.get(), path);
     writeAll(file.descriptor(), path, content.constData(), content.size());
-    constexpr mode_t kPermissions = 07777;
+    // Set-ID bits were given to the old content, not to this one, as a write in place would clear them too.
+    constexpr mode_t kPermissions = 07777 & ~(S_ISUID | S_ISGID);
     if (exists && ::fchmod(file.descriptor(), existing.st_mode & kPermissions) != 0)
         throw writeFailure(path);
     if (::fsync(file.descriptor()) != 0)
