@@ -484,6 +484,16 @@ void checkReplacedSparesInputs(int folder, const QByteArray& name, const QString
     const bool isLinkNow = S_ISLNK(own.st_mode); // the output became a link since the write began
 
     const std::scoped_lock lock(knownFilesMutex);
+    // A write-back edits the file that it read: one that another program has put in its place since then is kept.
+    const bool isReplacedMeanwhile = std::ranges::any_of(writeBacks, [&](const auto& entry) {
+        return outputName && entry.second.name == outputName && !(entry.second.file == *replaced);
+    });
+    if (isReplacedMeanwhile) {
+        const QString cause = QStringLiteral("has been replaced since it was read, and the edit would overwrite it");
+        throw NimbException(
+            output + QStringLiteral(": ") + cause,
+            {.role = NimbFileRole::Output, .file = output, .entry = {}, .cause = cause, .error = 0, .writing = true});
+    }
     std::vector<const KnownFile*> known;
     known.reserve(inputFiles.size() + writeBacks.size());
     for (const KnownFile& input : inputFiles)
@@ -501,6 +511,20 @@ void checkReplacedSparesInputs(int folder, const QByteArray& name, const QString
         });
         if (isLinkNow || !isWriteBack)
             throw sharingRefusal(output, input->path, false);
+    }
+}
+
+/// From now on a write-back of `output` edits the file that it has just written there.
+void heldFileReplaced(const QString& output, int descriptor)
+{
+    const std::optional<NameIdentity> outputName = nameIdentity(QFile::encodeName(output));
+    const std::optional<FileIdentity> written = identityOf(descriptor);
+    if (!outputName || !written)
+        return;
+    const std::scoped_lock lock(knownFilesMutex);
+    for (auto& [held, writeBack] : writeBacks) {
+        if (writeBack.name == outputName)
+            writeBack.file = *written;
     }
 }
 
@@ -588,6 +612,7 @@ public:
         if (::renameat(m_folder, m_name.constData(), m_folder, target.constData()) != 0)
             throw writeFailure(m_path);
         m_placed = true;
+        heldFileReplaced(m_path, m_descriptor);
     }
 
 private:

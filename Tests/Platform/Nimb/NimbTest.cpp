@@ -455,6 +455,33 @@ TEST(Files, AWriteBackWaitsForAnotherAndThenHoldsTheFileThatTookItsPlace)
     EXPECT_FALSE(fileExists(folder + "missing"));
 }
 
+TEST(Files, AWriteBackKeepsTheFileThatAnotherProgramPutInItsPlaceMeanwhile)
+{
+    const OutsideFolder folder;
+    const QString file = folder + "edited";
+    writeFile(file, "read");
+    const NimbWriteBack writeBack(file);
+    ASSERT_EQ(readInputFile(file), "read");
+    writeFile(folder + "other", "another program's");
+    ASSERT_EQ(::rename(QFile::encodeName(folder + "other").constData(), QFile::encodeName(file).constData()), 0);
+
+    EXPECT_THAT(failureOf([&] { writeFileDurably(file, "read, edited"); }),
+                HasSubstr((file + ": has been replaced since it was read").toStdString()));
+    EXPECT_EQ(readFile(file), "another program's");
+    EXPECT_EQ(QDir(folder + "").entryList(QDir::Files | QDir::Hidden), QStringList{"edited"});
+}
+
+TEST(Files, AWriteBackMayWriteItsFileAgain)
+{
+    const OutsideFolder folder;
+    const QString file = folder + "edited";
+    writeFile(file, "0");
+    const NimbWriteBack writeBack(file);
+    writeFileDurably(file, readInputFile(file) + "1");
+    writeFileDurably(file, readInputFile(file) + "2");
+    EXPECT_EQ(readFile(file), "012");
+}
+
 TEST(Files, AFileWithTheLongestNameIsReplacedAndALongerNameIsTooLong)
 {
     const QString working = makeWorkingFolder();
