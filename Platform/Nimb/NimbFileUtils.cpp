@@ -484,6 +484,16 @@ void checkReplacedSparesInputs(int folder, const QByteArray& name, const QString
     const bool isLinkNow = S_ISLNK(own.st_mode); // the output became a link since the write began
 
     const std::scoped_lock lock(knownFilesMutex);
+    // A write-back edits the file that it read: one that another program has put in its place since then is kept.
+    const bool isReplacedMeanwhile = std::ranges::any_of(writeBacks, [&](const auto& entry) {
+        return outputName && entry.second.name == outputName && !(entry.second.file == *replaced);
+    });
+    if (isReplacedMeanwhile) {
+        const QString cause = QStringLiteral("has been replaced since it was read, and the edit would overwrite it");
+        throw NimbException(
+            output + QStringLiteral(": ") + cause,
+            {.role = NimbFileRole::Output, .file = output, .entry = {}, .cause = cause, .error = 0, .writing = true});
+    }
     std::vector<const KnownFile*> known;
     known.reserve(inputFiles.size() + writeBacks.size());
     for (const KnownFile& input : inputFiles)
@@ -501,6 +511,20 @@ void checkReplacedSparesInputs(int folder, const QByteArray& name, const QString
         });
         if (isLinkNow || !isWriteBack)
             throw sharingRefusal(output, input->path, false);
+    }
+}
+
+/// From now on a write-back of `output` edits the file that it has just written there.
+void heldFileReplaced(const QString& output, int descriptor)
+{
+    const std::optional<NameIdentity> outputName = nameIdentity(QFile::encodeName(output));
+    const std::optional<FileIdentity> written = identityOf(descriptor);
+    if (!outputName || !written)
+        return;
+    const std::scoped_lock lock(knownFilesMutex);
+    for (auto& [held, writeBack] : writeBacks) {
+        if (writeBack.name == outputName)
+            writeBack.file = *written;
     }
 }
 
@@ -588,6 +612,7 @@ public:
         if (::renameat(m_folder, m_name.constData(), m_folder, target.constData()) != 0)
             throw writeFailure(m_path);
         m_placed = true;
+        heldFileReplaced(m_path, m_descriptor);
     }
 
 private:
@@ -885,9 +910,13 @@ void writeFileDurably(const QString& path, const QByteArray& content)
     const bool exists = ::fstatat(folder.get(), name.constData(), &existing, 0) == 0;
     if (exists && !S_ISREG(existing.st_mode))
         throw NimbWriteFailure(path, QStringLiteral("it is not a regular file"), roleOf(path, NimbFileRole::Output));
+    // The rename needs only the folder's permission, but a file that its owner made read-only is kept as it is.
+    if (exists && ::faccessat(folder.get(), name.constData(), W_OK, AT_EACCESS) != 0)
+        throw writeFailure(path);
     DurableFile file(folder.get(), path);
     writeAll(file.descriptor(), path, content.constData(), content.size());
-    constexpr mode_t kPermissions = 07777;
+    // Set-ID bits were given to the old content, not to this one, as a write in place would clear them too.
+    constexpr mode_t kPermissions = 07777 & ~(S_ISUID | S_ISGID);
     if (exists && ::fchmod(file.descriptor(), existing.st_mode & kPermissions) != 0)
         throw writeFailure(path);
     if (::fsync(file.descriptor()) != 0)

@@ -32,6 +32,7 @@ using testing::Not;
 namespace {
 
 std::atomic<const char*> unremovableName = nullptr;
+std::atomic<const char*> unwritableName = nullptr;
 
 /// While it lives, every removal of an entry of that name fails, as the system's does for one that is in use.
 class Unremovable
@@ -42,7 +43,30 @@ public:
     Q_DISABLE_COPY_MOVE(Unremovable)
 };
 
+/// While it lives, the system answers that an entry of that name may not be written, as it does for a read-only file
+/// to anyone but root.
+class Unwritable
+{
+public:
+    explicit Unwritable(const char* name) { unwritableName = name; }
+    ~Unwritable() { unwritableName = nullptr; }
+    Q_DISABLE_COPY_MOVE(Unwritable)
+};
+
 } // namespace
+
+// As unlinkat below, for the question whether a file may be written.
+extern "C" int faccessat(int folder, const char* name, int mode, int flags)
+{
+    using Access = int (*)(int, const char*, int, int);
+    static const auto system = reinterpret_cast<Access>(::dlsym(RTLD_NEXT, "faccessat"));
+    const char* const refused = unwritableName;
+    if (refused && (mode & W_OK) != 0 && std::strcmp(name, refused) == 0) {
+        errno = EACCES;
+        return -1;
+    }
+    return system(folder, name, mode, flags);
+}
 
 // Takes the place of the system's own for the whole test program, and hands every other removal on to it.
 extern "C" int unlinkat(int folder, const char* name, int flags)
@@ -472,6 +496,33 @@ TEST(Files, AWriteBackWaitsForAnotherAndThenHoldsTheFileThatTookItsPlace)
     EXPECT_FALSE(fileExists(folder + "missing"));
 }
 
+TEST(Files, AWriteBackKeepsTheFileThatAnotherProgramPutInItsPlaceMeanwhile)
+{
+    const OutsideFolder folder;
+    const QString file = folder + "edited";
+    writeFile(file, "read");
+    const NimbWriteBack writeBack(file);
+    ASSERT_EQ(readInputFile(file), "read");
+    writeFile(folder + "other", "another program's");
+    ASSERT_EQ(::rename(QFile::encodeName(folder + "other").constData(), QFile::encodeName(file).constData()), 0);
+
+    EXPECT_THAT(failureOf([&] { writeFileDurably(file, "read, edited"); }),
+                HasSubstr((file + ": has been replaced since it was read").toStdString()));
+    EXPECT_EQ(readFile(file), "another program's");
+    EXPECT_EQ(QDir(folder + "").entryList(QDir::Files | QDir::Hidden), QStringList{"edited"});
+}
+
+TEST(Files, AWriteBackMayWriteItsFileAgain)
+{
+    const OutsideFolder folder;
+    const QString file = folder + "edited";
+    writeFile(file, "0");
+    const NimbWriteBack writeBack(file);
+    writeFileDurably(file, readInputFile(file) + "1");
+    writeFileDurably(file, readInputFile(file) + "2");
+    EXPECT_EQ(readFile(file), "012");
+}
+
 TEST(Files, AFileWithTheLongestNameIsReplacedAndALongerNameIsTooLong)
 {
     const QString working = makeWorkingFolder();
@@ -486,6 +537,31 @@ TEST(Files, AFileWithTheLongestNameIsReplacedAndALongerNameIsTooLong)
                     HasSubstr(": cannot write: File name too long"));
         EXPECT_EQ(QDir(extractFilePath(path)).entryList(QDir::Files | QDir::Hidden), QStringList{longest});
     }
+}
+
+TEST(Files, AReadOnlyFileIsNotReplacedAndAReplacedOneKeepsItsModeButNoSetId)
+{
+    const OutsideFolder outside;
+    const QString readOnly = outside + "read-only";
+    writeFile(readOnly, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    {
+        const Unwritable refused("read-only"); // root may write anything, so the test plays the system's part
+        EXPECT_THAT(failureOf([&] { writeFileDurably(readOnly, "new"); }),
+                    HasSubstr((readOnly + ": cannot write: Permission denied").toStdString()));
+    }
+    EXPECT_EQ(readFile(readOnly), "old");
+    EXPECT_EQ(QDir(extractFilePath(readOnly)).entryList(QDir::Files | QDir::Hidden), QStringList{"read-only"});
+
+    // The new content is not the program that the set-ID bits were given to.
+    const QString program = outside + "program";
+    writeFile(program, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 06750), 0);
+    writeFileDurably(program, "new");
+    struct stat status = {};
+    ASSERT_EQ(::stat(QFile::encodeName(program).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0750U);
+    EXPECT_EQ(readFile(program), "new");
 }
 
 namespace {
