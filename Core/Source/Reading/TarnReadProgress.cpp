@@ -81,9 +81,7 @@ void TarnRunProgressForm::setStepProgress(const NimbString& stepText, int percen
 
 void TarnRunProgressForm::showStep(const NimbString& stepText, int shown)
 {
-    if (!m_oneBar)
-        m_host->setStepProgress(stepText, shown);
-    else if (moveTo(shown))
+    if (!m_oneBar || moveTo(shown))
         m_host->setStepProgress(stepText, shown);
 }
 

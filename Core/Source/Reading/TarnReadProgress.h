@@ -69,7 +69,7 @@ private:
 
 /// A reader's hold on the host's progress form. A host without one gets no progress.
 ///
-/// A read that begins the bar keeps one bar to its end: its own steps stand where the Parts of the bar place them, and
+/// A read that begins the bar keeps one bar to its end: its own steps stand at their fixed places on it, and
 /// the work between two steps (a build, an upgrade) fills the part of the bar between them, however it counts.
 class TarnReadProgress
 {
