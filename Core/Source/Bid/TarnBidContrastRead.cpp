@@ -21,13 +21,14 @@ bool TarnBidContrastRead::run(const QString& submittedPath, const TarnBidReadReq
 {
     log(QStringLiteral("readContrast begin"));
     const auto shown = m_steps.progress.begin(TarnReadProgress::kShown);
-    // The units of a compare run side by side, and each would otherwise take the bar back to its own start.
-    m_steps.progress.keepOneBar();
-    m_steps.progress.setSpan(0, kReadShare);
+    // The reading's steps count up to 100 of their own, and the build follows on the same bar.
+    m_steps.progress.setStepSpan(barSpan(0, kReadShare));
     try {
+        m_steps.progress.workUntil(TarnReadSteps::SubmittedRead);
         readSubmitted(
             {submittedPath, outPointer(m_submittedProvider), approved.error, approved.upgraded, approved.flags});
         m_steps.progress.step(TarnReadSteps::SubmittedRead);
+        m_steps.progress.workUntil(TarnReadSteps::ApprovedBidRead);
         if (!readApprovedAndBuild(approved, matchForm))
             return false;
     } catch (...) {
@@ -36,7 +37,6 @@ bool TarnBidContrastRead::run(const QString& submittedPath, const TarnBidReadReq
         log(QStringLiteral("readContrast exception"));
         throw;
     }
-    m_steps.progress.setSpan(0, TarnRunProgressForm::kFull);
     m_steps.progress.step(TarnReadSteps::Done);
     log(QStringLiteral("readContrast end"));
     return true;
@@ -81,7 +81,8 @@ void TarnBidContrastRead::build(IQuillBidDataProvider& approved, const VelaModel
     VelaModel audit;
     VelaModel funcData = reader.getNewFuncDataModel();
     log(QStringLiteral("execBidCompareModelBuilder begin"));
-    m_steps.progress.setSpan(kReadShare, TarnRunProgressForm::kFull);
+    m_steps.progress.setStepSpan({});
+    m_steps.progress.workUntil(TarnReadSteps::Done);
     execBidCompareModelBuilder(m_steps.hookHost(), m_steps.facade(), audit, funcData, m_submittedBid, approvedBid,
                                &approved, m_submittedProvider.get(), reader.getContextService(), m_product,
                                m_steps.projectName, m_steps.transData, matchForm, m_steps.progress.form());

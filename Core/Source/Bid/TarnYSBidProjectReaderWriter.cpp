@@ -54,11 +54,13 @@ void TarnYSBidProjectReader::generateAudit(const TarnBidReadRequest& request)
 {
     const auto shown = m_steps.progress.begin(request.flags.showProgress);
     QuillDebugLogUtils::getInstance()->log(QStringLiteral("Begin ProgressForm"), "TarnYSBidProjectReader::read");
+    m_steps.progress.workUntil(TarnReadSteps::PlainBidRead);
     IQuillBidDataProvider& provider = m_steps.readSource(request);
     m_steps.checkBeforeRead(request.path, provider);
     refuseMissingUnits(provider);
     TarnUtils::deleteLogFile(provider.getVelaFilesPath());
     m_steps.progress.step(TarnReadSteps::PlainBidRead);
+    m_steps.progress.workUntil(TarnReadSteps::Done);
     m_steps.buildAudit(provider, getProductType());
     m_steps.progress.step(TarnReadSteps::Done);
 }
@@ -77,9 +79,11 @@ void TarnYSBidProjectReader::convertOldAudit(const TarnBidReadRequest& request)
     const auto shown = m_steps.progress.begin(request.flags.showProgress);
     {
         const QScopedValueRollback reading(m_readingOldAudit, true);
+        m_steps.progress.workUntil(TarnReadSteps::PlainDataRead);
         m_steps.readAudit(request);
     }
     m_steps.progress.step(TarnReadSteps::PlainDataRead);
+    m_steps.progress.workUntil(TarnReadSteps::Done);
     upgradeAuditData(**request.provider);
     m_steps.progress.step(TarnReadSteps::Done);
 }

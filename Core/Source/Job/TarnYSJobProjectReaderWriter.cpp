@@ -62,10 +62,12 @@ VelaModel TarnYSJobProjectReader::takeJobModel()
 void TarnYSJobProjectReader::generateAudit(const Request& request)
 {
     const auto shown = m_common.progress.begin(request.flags.showProgress);
+    m_common.progress.workUntil(TarnReadSteps::PlainDataRead);
     readSource(request);
     m_common.checkBeforeRead(request.path, *m_provider);
     saveReadModels();
     m_common.progress.step(TarnReadSteps::PlainDataRead);
+    m_common.progress.workUntil(TarnReadSteps::Done);
     TarnUtils::deleteLogFile(m_provider->getVelaFilesPath());
     copyProjectFolder(m_provider->getWorkPath(), editorFolderOf(*m_provider), c_sCalxQtys);
 
@@ -83,9 +85,11 @@ void TarnYSJobProjectReader::convertOldAudit(const Request& request)
     const auto shown = m_common.progress.begin(request.flags.showProgress);
     {
         const QScopedValueRollback reading(m_readingOldAudit, true);
+        m_common.progress.workUntil(TarnReadSteps::PlainDataRead);
         frameworkRead(request);
     }
     m_common.progress.step(TarnReadSteps::PlainDataRead);
+    m_common.progress.workUntil(TarnReadSteps::Done);
     upgradeAuditData();
     m_common.progress.step(TarnReadSteps::Done);
 }
@@ -106,6 +110,7 @@ bool TarnYSJobProjectReader::buildContrast(const QString& submittedPath, const R
     const auto shown = m_common.progress.begin(TarnReadProgress::kShown);
 
     // The submitted unit's provider stays the reader's, and goes with the next read.
+    m_common.progress.workUntil(TarnReadSteps::SubmittedRead);
     readSource({submittedPath, approved.error, approved.flags, approved.funcData, nullptr});
     saveReadModels();
     VelaModel submittedUnit = takeJobModel();
@@ -113,10 +118,12 @@ bool TarnYSJobProjectReader::buildContrast(const QString& submittedPath, const R
     const TarnSubmittedCopy submittedCopy(*m_provider, c_sCalxQtys);
     m_common.progress.step(TarnReadSteps::SubmittedRead);
 
+    m_common.progress.workUntil(TarnReadSteps::ApprovedUnitRead);
     readSource(approved);
     VelaModel approvedUnit = takeJobModel();
     TarnUtils::deleteLogFile(m_provider->getVelaFilesPath());
     m_common.progress.step(TarnReadSteps::ApprovedUnitRead);
+    m_common.progress.workUntil(TarnReadSteps::Done);
     if (!m_common.acceptsPair({.approved = approvedUnit, .submitted = submittedUnit}, *m_provider, {}))
         return false;
     refuseDifferentPricing(

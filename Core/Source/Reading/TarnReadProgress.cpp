@@ -1,7 +1,5 @@
 #include "TarnReadProgress.h"
 
-#include <algorithm>
-
 void TarnRunProgressForm::reset(ITarnProgressForm* host)
 {
     *this = {};
@@ -12,6 +10,13 @@ void TarnRunProgressForm::start(const NimbString& taskName)
 {
     m_shown = -1;
     m_host->restartProgress(taskName);
+}
+
+void TarnRunProgressForm::keepOneBar()
+{
+    m_oneBar = true;
+    m_shown = -1;
+    m_span = {};
 }
 
 void TarnRunProgressForm::beginProgress(const NimbString& taskName)
@@ -42,43 +47,42 @@ void TarnRunProgressForm::endProgress()
         m_host->endProgress();
 }
 
-void TarnRunProgressForm::setSpan(int from, int to)
-{
-    m_from = from;
-    m_to = std::max(from, to);
-}
-
 int TarnRunProgressForm::currentPercentage()
 {
     if (!m_oneBar || m_host->currentPercentage() == kNotShown)
         return m_host->currentPercentage();
-    return m_to > m_from ? std::clamp((m_shown - m_from) * kFull / (m_to - m_from), 0, kFull) : 0;
+    return m_span.share(m_shown);
 }
 
-std::optional<int> TarnRunProgressForm::forward(int percentage)
+bool TarnRunProgressForm::moveTo(int shown)
 {
-    const int shown = m_from + std::clamp(percentage, 0, kFull) * (m_to - m_from) / kFull;
     // A hidden bar is not to be shown by a step inside the read.
     if (m_host->currentPercentage() == kNotShown || shown <= m_shown)
-        return std::nullopt;
+        return false;
     m_shown = shown;
-    return shown;
+    return true;
 }
 
 void TarnRunProgressForm::updateProgress(const NimbString& stepName, int percentage)
 {
     if (!m_oneBar)
         m_host->updateProgress(stepName, percentage);
-    else if (const std::optional<int> shown = forward(percentage))
-        m_host->updateProgress(stepName, *shown);
+    else if (const int shown = m_span.before(percentage); moveTo(shown))
+        m_host->updateProgress(stepName, shown);
 }
 
 void TarnRunProgressForm::setStepProgress(const NimbString& stepText, int percentage)
 {
     if (!m_oneBar)
         m_host->setStepProgress(stepText, percentage);
-    else if (const std::optional<int> shown = forward(percentage))
-        m_host->setStepProgress(stepText, *shown);
+    else if (const int shown = m_span.before(percentage); moveTo(shown))
+        m_host->setStepProgress(stepText, shown);
+}
+
+void TarnRunProgressForm::showStep(const NimbString& stepText, int shown)
+{
+    if (!m_oneBar || moveTo(shown))
+        m_host->setStepProgress(stepText, shown);
 }
 
 ITarnProgressForm* TarnReadProgress::hostForm()
@@ -98,19 +102,40 @@ ITarnProgressForm* TarnReadProgress::form()
 void TarnReadProgress::restart(bool show)
 {
     m_host = nullptr;
-    if (hostForm() && show)
-        m_run.start(QStringLiteral("正在生成审核文件"));
+    m_stepSpan = {};
+    m_stepShown = 0;
+    if (hostForm()) {
+        m_run.keepOneBar();
+        if (show)
+            m_run.start(QStringLiteral("正在生成审核文件"));
+    }
     step(TarnReadSteps::Start);
+}
+
+void TarnReadProgress::keepOneBar()
+{
+    m_stepSpan = {};
+    m_stepShown = 0;
+    if (hostForm())
+        m_run.keepOneBar();
 }
 
 void TarnReadProgress::step(const TarnReadStep& step) const
 {
+    m_stepShown = m_stepSpan.at(step.percentage);
     if (m_host && m_host->currentPercentage() != IQuillProgressForm::kNotShown)
-        m_run.setStepProgress(QString::fromUtf8(step.text), step.percentage);
+        m_run.showStep(QString::fromUtf8(step.text), m_stepShown);
+}
+
+void TarnReadProgress::workUntil(const TarnReadStep& next)
+{
+    m_run.setSpan(barSpan(m_stepShown, m_stepSpan.at(next.percentage)));
 }
 
 void TarnReadProgress::end() const
 {
-    if (m_host)
-        m_host->hideProgress();
+    if (!m_host)
+        return;
+    m_host->hideProgress();
+    m_run.reset(m_host);
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "ITarnContextService.h"
+#include "TarnBarSpan.h"
 
 #include <QScopeGuard>
-
-#include <optional>
 
 /// One step of a read, as the progress form shows it.
 struct TarnReadStep
@@ -30,43 +29,48 @@ constexpr TarnReadStep Done{"审核完成", 100};
 } // namespace TarnReadSteps
 
 /// What the builders and upgrades of one read get for the host's form. It passes every call on, unless the read has
-/// asked for one bar from its start to its end (a compare does): then the bar only moves forward, restarts and begins
-/// show a hidden bar but leave a running one as it stands, hides and ends are left to the read, and an update counts
-/// within the span that the read gives the step now running.
+/// asked for one bar from its start to its end (every read that shows its steps does): then the bar only moves
+/// forward, restarts and begins show a hidden bar but leave a running one as it stands, hides and ends are left to the
+/// read, and an update counts within the span that the read gives the work now running, short of the span's end.
 class TarnRunProgressForm : public ITarnProgressForm
 {
 public:
-    static constexpr int kFull = 100;
+    static constexpr int kFull = TarnBarSpan::kFull;
 
-    /// `host` is borrowed. Steps show only while the host shows its bar, which the read starts.
+    /// `host` is borrowed. Steps show only while the host shows its bar, which the read starts. Back to passing every
+    /// call on.
     void reset(ITarnProgressForm* host);
     void start(const NimbString& taskName);
-    /// One bar for the whole read, until the next reset.
-    void keepOneBar() { m_oneBar = true; }
-    /// Updates from now on run from `from` to `to` of the whole bar.
-    void setSpan(int from, int to);
+    /// One bar for the whole read, from where it stands now, until the next reset.
+    void keepOneBar();
+    /// Updates from now on run over `span` of the whole bar.
+    void setSpan(TarnBarSpan span) { m_span = span; }
+    /// One of the read's own steps, at `shown` of the whole bar.
+    void showStep(const NimbString& stepText, int shown);
 
     void beginProgress(const NimbString& taskName) override;
     void updateProgress(const NimbString& stepName, int percentage) override;
     void endProgress() override;
-    /// Within the span, as the step that asks sees it.
+    /// Within the span, as the work that asks sees it.
     int currentPercentage() override;
     void restartProgress(const NimbString& taskName) override;
     void setStepProgress(const NimbString& stepText, int percentage) override;
     void hideProgress() override;
 
 private:
-    /// Where `percentage` of the span stands on the bar, when that moves the bar on; else nothing.
-    std::optional<int> forward(int percentage);
+    /// Whether the bar at `shown` moves on; then it stands there.
+    bool moveTo(int shown);
 
     ITarnProgressForm* m_host = nullptr;
     bool m_oneBar = false;
     int m_shown = -1;
-    int m_from = 0;
-    int m_to = kFull;
+    TarnBarSpan m_span;
 };
 
 /// A reader's hold on the host's progress form. A host without one gets no progress.
+///
+/// A read that begins the bar keeps one bar to its end: its own steps stand at their fixed places on it, and
+/// the work between two steps (a build, an upgrade) fills the part of the bar between them, however it counts.
 class TarnReadProgress
 {
 public:
@@ -82,11 +86,14 @@ public:
         restart(show);
         return qScopeGuard([this] { end(); });
     }
+    /// For a bar that the framework's read has begun: from now on it is one bar, up to end().
+    void keepOneBar();
     /// Only while the form is shown.
     void step(const TarnReadStep& step) const;
-    /// The read's own steps and the steps that follow share the bar: these run from `from` to `to` of it.
-    void setSpan(int from, int to) { m_run.setSpan(from, to); }
-    void keepOneBar() { m_run.keepOneBar(); }
+    /// The work that follows, up to the step `next`, fills the bar from the last step to where `next` stands.
+    void workUntil(const TarnReadStep& next);
+    /// The read's own steps run over `span` of the bar (a compare gives its reading a part of it).
+    void setStepSpan(TarnBarSpan span) { m_stepSpan = span; }
     void end() const;
 
 private:
@@ -95,6 +102,9 @@ private:
 
     ITarnContextService* m_context;
     ITarnProgressForm* m_host = nullptr;
-    /// Changed by steps too, which change no state of the read.
+    /// Changed by steps and by the end too, which change no state of the read.
     mutable TarnRunProgressForm m_run;
+    TarnBarSpan m_stepSpan;
+    /// Where the last step stands on the bar.
+    mutable int m_stepShown = 0;
 };

@@ -81,11 +81,16 @@ void TarnReaderCommon::openAudit(bool upgrade, const std::function<void()>& read
             progress.end();
     });
     read();
+    // The framework's read has begun the bar for the upgrades, which would otherwise each take it back to their start.
+    if (m_reader.isShowingProgress())
+        progress.keepOneBar();
     step(TarnReadSteps::AuditRead);
     if (upgrade) {
         step(TarnReadSteps::EditorCopyUpgrade);
+        progress.workUntil(TarnReadSteps::EditorCopyUpgraded);
         upgradeEditorCopy();
         step(TarnReadSteps::EditorCopyUpgraded);
+        progress.workUntil(TarnReadSteps::Done);
         upgradeAuditData();
     }
     step(TarnReadSteps::Done);

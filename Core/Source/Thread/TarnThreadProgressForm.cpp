@@ -11,7 +11,7 @@ namespace {
 /// passed the test first is also queued first.
 QMutex forwardOnlyMutex;
 
-constexpr int kFull = 100;
+constexpr int kFull = TarnBarSpan::kFull;
 } // namespace
 
 TarnThreadProgressForm::TarnThreadProgressForm(IQuillProgressForm* realForm) : m_realForm(realForm)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IQuillProgressForm.h"
+#include "TarnBarSpan.h"
 
 #include <QHash>
 #include <QObject>
@@ -8,13 +9,6 @@
 #include <atomic>
 
 class QThread;
-
-/// A part of the bar, in percent.
-struct TarnBarSpan
-{
-    int from;
-    int to;
-};
 
 /// The progress form of the worker threads: its calls reach the main thread as signals, and only updates that move
 /// the bar forward are passed on. Workers call it concurrently; only updateProgress() and currentPercentage() lock,
@@ -59,7 +53,7 @@ private:
     std::atomic<int> m_percentage = 0;
     // Guarded by the file's mutex.
     int m_units = 0;
-    TarnBarSpan m_span{0, 0};
+    TarnBarSpan m_span{.from = 0, .to = 0};
     QHash<const QThread*, int> m_unitPercentages;
     int m_passedOn = 0;
 };

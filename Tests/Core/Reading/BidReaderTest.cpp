@@ -5,6 +5,7 @@
 #include "VelaModelFile.h"
 
 using testing::HasSubstr;
+using testing::IsEmpty;
 
 namespace {
 
@@ -35,6 +36,8 @@ protected:
         return accepted;
     }
 
+    /// A reader that has read nothing yet.
+    void renewReader() { m_reader.reset(); }
     QString editorFolder() const { return provider->getVelaFilesPath() + "EditorSHFile/"; }
     double rootAmount(const QString& field)
     {
@@ -137,42 +140,25 @@ TEST_F(BidReader, AComparedAuditHoldsExactlyTheSubmittedProjectAsItsEditorCopy)
     EXPECT_EQ(form.calls.last(), "hide");
 }
 
-TEST_F(BidReader, TheBarOfACompareOfSeveralUnitsOnlyGrowsAndReachesTheEndOnce)
+TEST_F(BidReader, TheBarOfEachCommandOnSeveralUnitsOnlyGrowsAndReachesTheEndOnce)
 {
-    // Every figure that reaches the host, however it is sent.
-    struct : TestProgressForm
-    {
-        void updateProgress(const QString& text, int percentage) override { setStepProgress(text, percentage); }
-        void setStepProgress(const QString& text, int percentage) override
-        {
-            TestProgressForm::setStepProgress(text, percentage);
-            figures << percentage;
-        }
-        // A begin restarts the bar and an end hides it, as the host's own calls do.
-        void beginProgress(const QString& task) override
-        {
-            TestProgressForm::beginProgress(task);
-            calls << "restart";
-        }
-        void endProgress() override
-        {
-            TestProgressForm::endProgress();
-            calls << "hide";
-        }
-        void restartProgress(const QString& task) override { beginProgress(task); }
-        void hideProgress() override { endProgress(); }
-        QList<int> figures;
-    } bar;
-    context.progressForm = &bar;
     const QList<QJsonObject> units = QVector<QJsonObject>(8, oneItemUnit(5)).toList();
-    ASSERT_TRUE(compare(packed(projectOf(units), "s.quill6"), packed(projectOf(units.mid(2)), "a.quill6")));
-
-    EXPECT_TRUE(std::ranges::is_sorted(bar.figures)) << bar.calls.join(" | ").toStdString();
-    EXPECT_EQ(bar.figures.count(100), 1) << bar.calls.join(" | ").toStdString();
-    EXPECT_EQ(bar.calls.count("restart"), 1);
-    EXPECT_EQ(bar.calls.count("hide"), 1);
-    EXPECT_EQ(bar.calls.last(), "hide");
-    EXPECT_GT(bar.figures.size(), 8);
+    const QString plain = packed(projectOf(units), "s.quill6");
+    const QString other = packed(projectOf(units.mid(2)), "a.quill6");
+    const QString older = packed(projectOf(units), "s.quill4");
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"compare", [&] { ASSERT_TRUE(compare(plain, other)); }},
+        {"generate", [&] { read(plain); }},
+        {"generate from an older file", [&] { read(older); }},
+    };
+    for (const auto& [name, run] : commands) {
+        TestBarForm bar;
+        context.progressForm = &bar;
+        renewReader();
+        run();
+        EXPECT_THAT(bar.faults(), IsEmpty()) << name << ": " << bar.story();
+        EXPECT_GT(bar.figures.size(), 8) << name;
+    }
 }
 
 TEST_F(BidReader, ThePairCheckGoesByTheSubmittedProjectsRegion)
@@ -263,9 +249,10 @@ TEST_F(BidReader, AStaleAuditKeepsItsOldModelApartAndShowsTheUpgradesSteps)
     read(packed(projectOf({oneItemUnit(5)}), "a.tarn5"));
     EXPECT_TRUE(reader().getOldModel());
     EXPECT_NE(reader().getOldModel(), reader().getBidModel());
-    // The upgrade's threads end the form themselves, so there is no last step.
+    // The upgrade's threads leave the bar to the read, which ends it.
     EXPECT_STEPS("30 处理完成，开始处理送审编辑数据", "35 处理送审编辑数据", "60 处理送审完成，开始处理审核数据",
-                 "hide");
+                 "100 审核完成", "hide");
+    EXPECT_EQ(form.calls.count("hide"), 1);
 }
 
 TEST_F(BidReader, OnlyAnOldAuditHasItsRetiredBaseAmountsReplacedAndCannotBeRefusedByPlainPlugIns)

@@ -49,6 +49,22 @@ TEST_F(JobReader, GeneratesAnAuditThatKeepsThePlainUnitAndItsQuantities)
     EXPECT_FALSE(reader.checkProjectNeedUpdate(editorFolder()));
 }
 
+TEST_F(JobReader, TheBarOfEachCommandOnlyGrowsAndReachesTheEndOnce)
+{
+    const QString older = packed(standAlone(oneItemUnit(3)), "old.quill4");
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"generate", [&] { read(submitted); }},
+        {"generate from an older file", [&] { read(older); }},
+        {"compare", [&] { ASSERT_TRUE(compare(submitted, approved)); }},
+    };
+    for (const auto& [name, run] : commands) {
+        TestBarForm bar;
+        context.progressForm = &bar;
+        run();
+        EXPECT_THAT(bar.faults(), testing::IsEmpty()) << name << ": " << bar.story();
+    }
+}
+
 TEST_F(JobReader, MergesAPairAndKeepsTheSubmittedUnit)
 {
     ASSERT_TRUE(compare(submitted, approved));

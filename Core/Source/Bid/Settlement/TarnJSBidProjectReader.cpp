@@ -50,9 +50,11 @@ void TarnJSBidProjectReader::read(const QString& path, IQuillBidDataProvider** p
 void TarnJSBidProjectReader::generateAudit(const TarnBidReadRequest& request)
 {
     const auto shown = beginReadProgress(request.flags.showProgress);
+    m_steps.progress.workUntil(TarnReadSteps::PlainDataRead);
     IQuillBidDataProvider& provider = m_steps.readSource(request);
     stepReadProgress(TarnReadSteps::PlainDataRead);
     TarnUtils::deleteLogFile(provider.getVelaFilesPath());
+    m_steps.progress.workUntil(TarnReadSteps::Done);
     m_steps.buildAudit(provider, getProductType());
     stepReadProgress(TarnReadSteps::Done);
 }

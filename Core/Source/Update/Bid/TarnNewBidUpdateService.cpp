@@ -8,6 +8,7 @@
 #include "TarnBidSyncUtils.h"
 #include "TarnNewJobUpdateService.h"
 #include "TarnNewUpdateJobThreadManager.h"
+#include "TarnSpanProgressForm.h"
 #include "TarnUpdateNewBidModelHandler.h"
 #include "TarnUtils.h"
 #include "VelaScopes.h"
@@ -96,7 +97,8 @@ void TarnNewBidUpdateService::storeBidHash() const
 bool TarnNewBidUpdateService::updateBidModel()
 {
     setUpdateType(QuillUpdateType::CurrentGeneration);
-    TarnUpdateNewBidModelHandler(m_progressForm, this).execute();
+    TarnSpanProgressForm step(m_progressForm, bidModelStep());
+    TarnUpdateNewBidModelHandler(step.form(), this).execute();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TarnBarSpan.h"
 #include "TarnBaseUpdateService.h"
 #include "TarnJobUpdateService.h"
 
@@ -13,6 +14,12 @@ constexpr int BuildingEditors = 20;
 constexpr int Units = 40;
 constexpr int End = 100;
 } // namespace TarnBidUpgradeProgress
+
+/// The part of the bar that the rebuild of the bid model takes, whose build counts to 100 of its own.
+inline TarnBarSpan bidModelStep()
+{
+    return barSpan(TarnBidUpgradeProgress::Bid, TarnBidUpgradeProgress::FuncData);
+}
 
 /// Upgrades a bid of generation 5 or 6: the bid model, then its editor unit, then, on worker threads, the editor units
 /// of its buildings and its units. After a failure the working folder may hold some upgraded files, but the stored

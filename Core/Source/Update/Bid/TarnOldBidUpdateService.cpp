@@ -14,6 +14,7 @@
 #include "TarnProjectFolders.h"
 #include "TarnReportUtils.h"
 #include "TarnSSEditFileUtils.h"
+#include "TarnSpanProgressForm.h"
 #include "TarnUtils.h"
 #include "VelaScopes.h"
 
@@ -70,9 +71,10 @@ bool TarnOldBidUpdateService::updateBidModel()
 
 void TarnOldBidUpdateService::convertBidModel()
 {
+    TarnSpanProgressForm step(m_progressForm, bidModelStep());
     m_newProjModel =
         execBidTarn4OldModelToNewModelBuilder(m_context, m_oldFileSet, m_provider, m_oldProjModel, m_in.reference,
-                                              m_in.product, m_in.transData, m_progressForm, m_oldFuncDataModel);
+                                              m_in.product, m_in.transData, step.form(), m_oldFuncDataModel);
     const VelaLoadStateScope loading(m_newProjModel);
     VelaTransactionScope transaction(m_newProjModel);
     {
@@ -147,7 +149,9 @@ bool TarnOldBidUpdateService::updateFuncData()
 
 void TarnOldBidUpdateService::updateNodeFile(const VelaRecord& node, bool& changed)
 {
-    updateNodeFileInThread(node, nullptr, changed, m_progressForm);
+    TarnSpanProgressForm step(m_progressForm,
+                              barSpan(TarnBidUpgradeProgress::BidEditor, TarnBidUpgradeProgress::BuildingEditors));
+    updateNodeFileInThread(node, nullptr, changed, step.form());
 }
 
 void TarnOldBidUpdateService::updateNodeFileInThread(const VelaRecord& node, QMutex* mutex, bool& changed,

@@ -123,6 +123,17 @@ TEST_F(Generation4, AStandAloneUnitKeepsItsTotalsWithAndWithoutAnEditorFolder)
     }
 }
 
+TEST_F(Generation4, TheBarOfAnUpgradeOnlyGrowsAndReachesTheEndOnce)
+{
+    for (const QString& file :
+         {oldBidLinkedTo({2, 3, 4, 5, 6, 7}), oldFile("generation4"), oldFile("generation4-unit")}) {
+        TestBarForm bar;
+        context.progressForm = &bar;
+        upgrade(file);
+        EXPECT_THAT(bar.faults(), IsEmpty()) << file.toStdString() << ": " << bar.story();
+    }
+}
+
 TEST_F(Generation4, TheEditorCopyGetsTheLinkedTreeAndAnIndexOfIt)
 {
     upgrade(oldFile("generation4"));

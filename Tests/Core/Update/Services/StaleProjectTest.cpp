@@ -320,7 +320,19 @@ TEST_F(StaleProject, ShowsEachThreadStepInItsPartOfTheBar)
     const QString file = altered(auditOfUnits(4), makeOlder);
     context.progressForm = &bar;
     upgrade(file);
-    EXPECT_THAT(bar.shown, ElementsAre(40, 55, 70, 85));
+    // The upgrade's 40 to 100 fill the reader's last part of the bar, from 60 up to its final step. The threads' first
+    // figure, 40 (76 on the bar), is where the upgrade's own step to the units has put the bar already.
+    EXPECT_THAT(bar.shown, ElementsAre(82, 88, 94));
+}
+
+TEST_F(StaleProject, TheBarOfAnUpgradeOnlyGrowsAndReachesTheEndOnce)
+{
+    for (const QString& file : {altered(auditOfUnits(6), makeOlder), staleUnit()}) {
+        TestBarForm bar;
+        context.progressForm = &bar;
+        upgrade(file);
+        EXPECT_THAT(bar.faults(), IsEmpty()) << file.toStdString() << ": " << bar.story();
+    }
 }
 
 TEST_F(StaleProject, AnInstallationWithoutAuditTemplatesIsAnErrorAndChangesNothing)
