@@ -11,6 +11,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -46,6 +47,13 @@ NimbException packingFailure(const QString& package, const QString& cause)
 NimbException packingFailure(const QString& package, zip_error_t* error)
 {
     return packingFailure(package, QString::fromUtf8(zip_error_strerror(error)));
+}
+
+QString tooManyEntries(qint64 count, int bound)
+{
+    return QStringLiteral("the package has too many entries: %1, where this kind of project may hold %2")
+        .arg(count)
+        .arg(bound);
 }
 
 /// An entry's name as a message shows it: on one line, and cut short when it is longer than a line.
@@ -111,9 +119,10 @@ public:
         qint64 size;
     };
 
-    Reader(const QString& path, const QString& password)
+    Reader(const QString& path, const QString& password, std::optional<int> entries = {})
         : m_path(path), m_limits(NimbZipFile::limits()), m_password(systemBytes(password))
     {
+        m_limits.entries = std::min(m_limits.entries, entries.value_or(m_limits.entries));
         if (fileSize(path) > m_limits.packageSize)
             throw failure(path, QStringLiteral("the package is larger than a project can be"));
         m_bytes = readInputFile(path);
@@ -181,7 +190,7 @@ private:
     {
         const zip_int64_t count = zip_get_num_entries(m_archive.get(), 0);
         if (count > m_limits.entries)
-            throw failure(m_path, QStringLiteral("the package has too many entries"));
+            throw failure(m_path, tooManyEntries(count, m_limits.entries));
         QSet<QString> seen;
         zip_uint64_t total = 0;
         QStringList plain;
@@ -298,14 +307,18 @@ void NimbZipFile::addFolder(const QString& folder)
         addFile(base.relativeFilePath(path), path);
 }
 
-void NimbZipFile::saveToFile(const QString& path, const QString& password) const
+void NimbZipFile::saveToFile(const QString& path, const QString& password, std::optional<int> entries) const
 {
     if (m_items.isEmpty())
         throw packingFailure(path, QStringLiteral("there is nothing to pack"));
     // What the reader would refuse is not written.
-    const Limits bounds = limits();
+    Limits bounds = limits();
+    bounds.entries = std::min(bounds.entries, entries.value_or(bounds.entries));
     if (m_items.size() > bounds.entries)
-        throw packingFailure(path, QStringLiteral("the project has too many files to pack"));
+        throw packingFailure(path, QStringLiteral("the project has too many files to pack: %1, where this kind of "
+                                                  "project may hold %2")
+                                       .arg(m_items.size())
+                                       .arg(bounds.entries));
     QSet<QString> names;
     for (const Item& item : m_items) {
         if (!staysInside(item.name) || names.contains(item.name.toCaseFolded()))
@@ -330,9 +343,10 @@ void NimbZipFile::saveToFile(const QString& path, const QString& password) const
     writeFileDurably(path, bytesOf(path, source.get()));
 }
 
-void NimbZipFile::extract(const QString& path, const QString& folder, const QString& password)
+void NimbZipFile::extract(const QString& path, const QString& folder, const QString& password,
+                          std::optional<int> entries)
 {
-    const Reader reader(path, password);
+    const Reader reader(path, password, entries);
     const QString base = includeTrailingPathDelimiter(normalizedPath(folder));
     // What this call made, so that a refusal takes it all back: the files, and the folders that were missing.
     QStringList unpacked;

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 /// A zip package that is being put together. Failures are NimbExceptions that name the package.
 class NimbZipFile
 {
@@ -36,12 +38,15 @@ public:
 
     /// Writes beside `path`, syncs and renames: after a failure an existing file is as it was.
     /// A password makes the entries AES-256. Its key is the password's systemBytes(), the UTF-8 of a valid text.
-    void saveToFile(const QString& path, const QString& password = {}) const;
+    /// `entries` is the most that this kind of package may hold, below the limit; reading and saving count the same
+    /// way, every entry, so that what is saved under a bound can be read back under it.
+    void saveToFile(const QString& path, const QString& password = {}, std::optional<int> entries = {}) const;
 
     /// Unpacks a package into `folder`, one entry at a time through the disk. Entries that leave the folder, are links,
     /// repeat a name or state sizes beyond the limits are refused before anything is written. Content that is not what
     /// its entry states is refused as it is met, and what was unpacked by then is removed.
-    static void extract(const QString& path, const QString& folder, const QString& password = {});
+    static void extract(const QString& path, const QString& folder, const QString& password = {},
+                        std::optional<int> entries = {});
 
     /// The content of one entry, under the same checks; null when the package has no such entry.
     static QByteArray readItem(const QString& path, const QString& name, const QString& password = {});

@@ -1,6 +1,10 @@
 #include "QuillFileUtils.h"
 
+#include "NimbZipFile.h"
+
 #include <QDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -72,6 +76,15 @@ std::optional<QuillFileKind> QuillFileExtUtils::kindOf(const QString& path)
             return known.kind;
     }
     return std::nullopt;
+}
+
+int QuillFileExtUtils::entryBound(const QString& path)
+{
+    const int limit = NimbZipFile::limits().entries;
+    const std::optional<QuillFileKind> kind = kindOf(path);
+    if (!kind || (kind->isAudit && kind->generation == QuillFileKind::kCurrentGeneration))
+        return limit;
+    return std::max(0, (limit - kEntryHeadroom) / 3);
 }
 
 bool QuillFileExtUtils::isQuill4File(const QString& path)

@@ -40,6 +40,16 @@ public:
     /// Nothing for an extension that is not the suite's.
     static std::optional<QuillFileKind> kindOf(const QString& path);
 
+    /// What `generate` or `compare` adds to their inputs besides copies of them, and an upgrade to an old audit, with
+    /// room to spare: a preview, an editor overview and configuration, the index models.
+    static constexpr int kEntryHeadroom = 100;
+    /// The most entries that a package of `path`'s kind may hold, read or written, so that whatever a command makes
+    /// of inputs within their bounds stays within the package limit. An audit gets the limit. A plain project gets a
+    /// third of it, less the headroom: compare keeps the approved side's files, adds a unit for each unit of the
+    /// submitted side alone and copies the submitted project into the editor folder. An old audit gets as much, since
+    /// its upgrade packs the editor folder as a plain project of its own.
+    static int entryBound(const QString& path);
+
     static bool isQuill4File(const QString& path);
     static bool isQuill5File(const QString& path);
     static bool isQuill6File(const QString& path);

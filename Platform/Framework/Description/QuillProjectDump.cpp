@@ -94,7 +94,7 @@ QJsonObject QuillDescription::dump(const QString& file, const QString& password)
     const bool hasIndexModels = kind->generation != QuillFileKind::kOldestGeneration;
 
     const QString folder = makeWorkingFolder();
-    NimbZipFile::extract(file, folder, password);
+    NimbZipFile::extract(file, folder, password, QuillFileExtUtils::entryBound(file));
     try {
         QJsonObject description = describeFolder(QuillProjectFolder(folder), hasIndexModels);
         deleteTree(folder);

@@ -120,7 +120,7 @@ void QuillBaseDataProvider::unpack(const QString& file, bool isStandAlone)
 {
     turnTo(makeWorkingFolder());
     m_ownsWorkPath = true;
-    NimbZipFile::extract(file, m_workPath, m_password);
+    NimbZipFile::extract(file, m_workPath, m_password, QuillFileExtUtils::entryBound(file));
     m_region = QuillProjectOverview::read(m_workPath).region;
     m_dataChanged = false;
     writeOverview(file, isStandAlone);
@@ -147,7 +147,7 @@ void QuillBaseDataProvider::writeOverview(const QString& file, bool isStandAlone
 
 void QuillBaseDataProvider::savePackage(const NimbZipFile& package, const QString& file, bool isBackup)
 {
-    package.saveToFile(file, m_password);
+    package.saveToFile(file, m_password, QuillFileExtUtils::entryBound(file));
     if (!isBackup)
         m_dataChanged = false;
 }

@@ -624,6 +624,24 @@ TEST(ZipFile, WhatExceedsTheLimitsIsNeitherUnpackedNorPacked)
     }
 }
 
+TEST(ZipFile, ABoundOnEntriesBelowTheLimitHoldsForReadingAndSavingAlike)
+{
+    const QString folder = makeWorkingFolder();
+    writeFile(folder + "content", "x");
+    NimbZipFile zip;
+    for (const char* name : {"a", "b", "c"})
+        zip.addFile(name, folder + "content");
+    EXPECT_THAT(failureOf([&] { zip.saveToFile(folder + "package", {}, 2); }),
+                HasSubstr("too many files to pack: 3, where this kind of project may hold 2"));
+    EXPECT_FALSE(fileExists(folder + "package"));
+    zip.saveToFile(folder + "package", {}, 3);
+    EXPECT_THAT(failureOf([&] { NimbZipFile::extract(folder + "package", folder + "two", {}, 2); }),
+                HasSubstr("too many entries: 3, where this kind of project may hold 2"));
+    EXPECT_FALSE(directoryExists(folder + "two"));
+    NimbZipFile::extract(folder + "package", folder + "three", {}, 3);
+    EXPECT_EQ(findFilesRecursively(folder + "three").size(), 3);
+}
+
 TEST(ZipFile, PacksNoNameThatUnpackingWouldRefuse)
 {
     const QString folder = makeWorkingFolder();
