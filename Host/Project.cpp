@@ -72,7 +72,7 @@ void Project::write()
         writer->writeBidProject(m_arguments.output, bidProvider(), {}, {}, funcData(), m_arguments.password, {});
     }
     for (const QString& warning : m_readWarnings.split(u'\n', Qt::SkipEmptyParts))
-        printMessage(warning);
+        printMessage("warning: " + warning);
 }
 
 QStringList Project::upgradeWarnings() const

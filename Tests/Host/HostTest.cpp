@@ -267,6 +267,20 @@ TEST(Host, UpgradeWarnsOnStandardErrorAndNamesTheUnits)
               "ID 4)\n");
 }
 
+TEST(Host, AReadingsWarningIsMarkedAsOne)
+{
+    const QString plain =
+        altered(packed(projectOf({oneItemUnit(1), oneItemUnit(2)}), "a.quill6"), [](const QString& folder) {
+            copyFile(folder + "VelaFiles/Quill_3.VELA", folder + "VelaFiles/Quill_9.VELA", false);
+        });
+    const HostRun run = runHost({"generate", plain, "-o", makeWorkingFolder() + "audit.tarn6"});
+    EXPECT_EQ(run.status, 0) << run;
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err, HasSubstr("Quill_9.VELA belongs to no node"));
+    for (const QString& line : QString::fromStdString(run.err).split(u'\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(line.startsWith("tarn-host: warning: " + plain + ": ")) << line.toStdString();
+}
+
 TEST(Host, LeavesEveryReportThatANodeNamesInPlace)
 {
     const QString submitted = packed(sample("submitted"), "submitted.quill6");
