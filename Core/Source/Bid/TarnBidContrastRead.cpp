@@ -47,6 +47,7 @@ void TarnBidContrastRead::readSubmitted(const TarnBidReadRequest& request)
     const IQuillBidDataProvider& submitted = m_steps.readSource(request);
     log(QStringLiteral("read shFileName begin"));
     m_submittedBid = m_steps.reader().getBidModel();
+    refuseAuditAsPairSide(request.path, submitted, m_submittedBid);
     checkBid(m_submittedBid);
     QuillVelaUtils::saveModelToFile(m_submittedBid, submitted.getBidFile());
     TarnUtils::deleteLogFile(submitted.getVelaFilesPath());
@@ -59,6 +60,7 @@ bool TarnBidContrastRead::readApprovedAndBuild(const TarnBidReadRequest& request
     IQuillBidDataProvider& approved = m_steps.readSource(request);
     log(QStringLiteral("read sdFileName begin"));
     const VelaModel approvedBid = m_steps.reader().getBidModel();
+    refuseAuditAsPairSide(request.path, approved, approvedBid);
     checkBid(approvedBid);
     TarnUtils::deleteLogFile(approved.getVelaFilesPath());
     if (!acceptsPair({.approved = approvedBid, .submitted = m_submittedBid},

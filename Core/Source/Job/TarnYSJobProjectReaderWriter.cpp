@@ -114,6 +114,7 @@ bool TarnYSJobProjectReader::buildContrast(const QString& submittedPath, const R
     readSource({submittedPath, approved.error, approved.flags, approved.funcData, nullptr});
     saveReadModels();
     VelaModel submittedUnit = takeJobModel();
+    refuseAuditAsPairSide(submittedPath, *m_provider, submittedUnit);
     TarnUtils::deleteLogFile(m_provider->getVelaFilesPath());
     const TarnSubmittedCopy submittedCopy(*m_provider, c_sCalxQtys);
     m_common.progress.step(TarnReadSteps::SubmittedRead);
@@ -121,6 +122,7 @@ bool TarnYSJobProjectReader::buildContrast(const QString& submittedPath, const R
     m_common.progress.workUntil(TarnReadSteps::ApprovedUnitRead);
     readSource(approved);
     VelaModel approvedUnit = takeJobModel();
+    refuseAuditAsPairSide(approved.path, *m_provider, approvedUnit);
     TarnUtils::deleteLogFile(m_provider->getVelaFilesPath());
     m_common.progress.step(TarnReadSteps::ApprovedUnitRead);
     m_common.progress.workUntil(TarnReadSteps::Done);

@@ -137,6 +137,14 @@ void throwReadFailure()
     throw QuillException(QStringLiteral("读取文件失败!"));
 }
 
+void refuseAuditAsPairSide(const QString& path, const IQuillDataProvider& provider, const VelaModel& read)
+{
+    const std::optional<QuillFileKind> kind = QuillFileExtUtils::kindOf(path);
+    if ((kind && kind->isAudit) || QuillProjectOverview::read(provider.getWorkPath()).isAudit ||
+        read.find(dbnAuditingDB))
+        throw QuillException(path + QStringLiteral(": 是审核工程，不能作为对比审核的送审或审定工程"));
+}
+
 void markAsAudit(const IQuillDataProvider& provider, TarnProductType product)
 {
     QuillProjectOverview overview = QuillProjectOverview::read(provider.getWorkPath());

@@ -65,6 +65,11 @@ Provider& providerOfRead(Provider* provider)
     return *provider;
 }
 
+/// A pair is made of two plain projects: an audit on either side would bring a submitted side that it already holds
+/// into the new audit a second time. Judged by the file's kind, by what its folder, `provider`'s, says it holds, and by
+/// its model, `read`, which in an audit has the audit database.
+void refuseAuditAsPairSide(const QString& path, const IQuillDataProvider& provider, const VelaModel& read);
+
 /// Notes in a project's overview that its folder now holds an audit, so that its hashes are judged as an audit's.
 void markAsAudit(const IQuillDataProvider& provider, TarnProductType product);
 

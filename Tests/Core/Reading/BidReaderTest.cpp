@@ -204,6 +204,23 @@ TEST_F(BidReader, AFailedOrRefusedCompareLeavesNoProviderOfItsOwnBehind)
     }
 }
 
+TEST_F(BidReader, RefusesAnAuditOnEitherSideOfAPairRatherThanCountItsSubmittedSideTwice)
+{
+    read(approved);
+    const QString audit = saved(*provider);
+    QString renamedAudit = makeWorkingFolder() + "audit.quill6";
+    copyFile(audit, renamedAudit, true);
+    for (const auto& [submittedSide, approvedSide, refused] :
+         {std::tuple{submitted, audit, audit}, std::tuple{audit, approved, audit},
+          std::tuple{submitted, renamedAudit, renamedAudit}}) {
+        renewReader();
+        provider.reset();
+        EXPECT_EQ(failureOf([&] { compare(submittedSide, approvedSide); }),
+                  (refused + ": 是审核工程，不能作为对比审核的送审或审定工程").toStdString());
+        EXPECT_EQ(form.calls.last(), "hide");
+    }
+}
+
 TEST_F(BidReader, APlugInCanRefuseAtEachOfItsThreeChecks)
 {
     RefusingPlugin plugin;

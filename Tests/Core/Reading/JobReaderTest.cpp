@@ -89,6 +89,17 @@ TEST_F(JobReader, RefusesAUnitPricedByNormAgainstOnePricedByBillAndNamesBoth)
     EXPECT_FALSE(directoryExists(editorFolder()));
 }
 
+TEST_F(JobReader, RefusesAnAuditOnEitherSideOfAPair)
+{
+    read(approved);
+    const QString audit = saved(*provider);
+    for (const auto& [submittedSide, approvedSide] : {std::pair{submitted, audit}, std::pair{audit, approved}}) {
+        EXPECT_EQ(failureOf([&] { compare(submittedSide, approvedSide); }),
+                  (audit + ": 是审核工程，不能作为对比审核的送审或审定工程").toStdString());
+        EXPECT_EQ(form.calls.last(), "hide");
+    }
+}
+
 TEST_F(JobReader, RefusalsLeaveNoEditorCopy)
 {
     const TestMessageBox box;
