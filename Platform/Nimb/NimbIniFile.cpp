@@ -30,7 +30,8 @@ NimbIniFile::NimbIniFile(const QString& path, qint64 sizeLimit) : m_path(path)
         return;
     if (fileSize(path) > sizeLimit)
         throw NimbException(path + QStringLiteral(": the ini file is larger than any real one"));
-    parse(QString::fromUtf8(readFile(path)));
+    const QByteArray content = readFile(path);
+    parse(QString::fromUtf8(content.constData(), static_cast<int>(content.size()))); // all of it, past a NUL too
 }
 
 void NimbIniFile::parse(const QString& text)

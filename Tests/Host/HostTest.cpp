@@ -767,8 +767,11 @@ TEST(Host, EachMatchSwitchTakesEffectThroughTheOptionsFile)
 TEST(Host, AnOptionsFileThatCannotBeTakenAsMeantIsRefusedWithItsLineAndKey)
 {
     const QString plain = packed(projectOf({oneItemUnit(1)}), "a.quill6");
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<QByteArray, const char*> cases[] = {
         {"[FileCompare]\nCompareBQNam=false\n", "user.ini: line 2: CompareBQNam: there is no such option"},
+        // A NUL byte must not end the file early and leave what follows it unread.
+        {QByteArrayLiteral("[FileCompare]\nCompareBQName=false\0\nCompareBQNam=0\n"), "line 2: CompareBQName: \""},
+        {QByteArrayLiteral("\0\n[FileCompare]\nCompareBQNam=false\n"), "line 1: is neither a [section]"},
         {"[FileCompare]\n; off\nCompareBQName=\"false\"\n", "user.ini: line 3: CompareBQName: \"\"false\"\" is not"},
         {"[FileCompare]\nCompareBQName=false ;x\n", "line 2: CompareBQName: \"false ;x\" is not a boolean"},
         {"[FileCompare]\nCompareBQName=2\n", "line 2: CompareBQName: \"2\" is not a boolean"},

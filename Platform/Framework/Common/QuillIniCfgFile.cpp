@@ -71,7 +71,9 @@ void QuillIniCfgFile::load(const QString& path)
             throw QuillException(path + QStringLiteral(": there is no such options file"));
         if (fileSize(path) > QuillIniFile::kSizeLimit)
             throw QuillException(path + QStringLiteral(": the options file is larger than any real one"));
-        switches = parse(path, QString::fromUtf8(readInputFile(path)));
+        // Decoded to its full size: the plain conversion stops at a NUL byte and would leave the rest unread.
+        const QByteArray content = readInputFile(path);
+        switches = parse(path, QString::fromUtf8(content.constData(), static_cast<int>(content.size())));
     }
     m_switches = std::move(switches);
 }

@@ -214,7 +214,9 @@ TEST(Files, AWriteBeyondTheFileSizeLimitSaysWhy)
 TEST(IniFile, KeepsOrderAndAwkwardValuesAndWritesWhenTheLockEnds)
 {
     const QString path = makeWorkingFolder() + "Config.ini";
-    const QList<NimbIniFile::Entry> entries{{"Z", "一\n[二]=%0A"}, {"A", "1"}};
+    // A NUL in a value must not end the file for the reader: what follows it would be lost.
+    const QList<NimbIniFile::Entry> entries{
+        {"Z", "一\n[二]=%0A"}, {"N", QString("a") + QChar(u'\0') + "b"}, {"A", "1"}};
     NimbIniFile ini(path);
     {
         const NimbIniUpdateLocker lock(&ini);

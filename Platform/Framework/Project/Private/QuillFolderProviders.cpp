@@ -27,7 +27,10 @@ VelaModel QuillInfoPricesProvider::getInfoPricesModel(int projectID, const QStri
 QString QuillInfoPricesProvider::getInfoPricesText(int projectID, const QString& key)
 {
     const QString file = fileOf(projectID, key, kTextExtension);
-    return fileExists(file) ? QString::fromUtf8(readFile(file)) : QString();
+    if (!fileExists(file))
+        return {};
+    const QByteArray content = readFile(file);
+    return QString::fromUtf8(content.constData(), static_cast<int>(content.size())); // all of it, past a NUL too
 }
 
 void QuillInfoPricesProvider::setInfoPrices(int projectID, const QString& key, VelaModel model, const QString& text)

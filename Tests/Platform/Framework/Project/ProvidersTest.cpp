@@ -41,7 +41,8 @@ TEST(BidDataProvider, AUnitSharesTheBidsIdentsAndPricesAndTakesItsOwnAlongWhenDe
     ASSERT_TRUE(bid.loadFromFile(packed(projectOf({oneItemUnit(1), oneItemUnit(2)}), "a.quill6")));
     const auto unit = openNodeDataProvider(bid, 3);
     unit->setIdentValue("Key", "value");
-    unit->getInfoPricesProvider()->setInfoPrices(3, "../2024/05", plainModel(identConfigTpl), "五月");
+    const QString text = QString("五月") + QChar(u'\0') + "下旬"; // a NUL in it ends nothing
+    unit->getInfoPricesProvider()->setInfoPrices(3, "../2024/05", plainModel(identConfigTpl), text);
     bid.deleteJobFile(2);
     EXPECT_THAT(failureOf([&] { unit->saveToFile(makeWorkingFolder() + "unit.quill6", {}, false); }),
                 testing::HasSubstr("saved with its project"));
@@ -51,7 +52,7 @@ TEST(BidDataProvider, AUnitSharesTheBidsIdentsAndPricesAndTakesItsOwnAlongWhenDe
     QuillBidDataProvider again;
     ASSERT_TRUE(again.loadFromFile(saved));
     EXPECT_EQ(again.getNodeIdentValue(3, "Key"), "value");
-    EXPECT_EQ(again.getInfoPricesProvider()->getInfoPricesText(3, "../2024/05"), "五月");
+    EXPECT_EQ(again.getInfoPricesProvider()->getInfoPricesText(3, "../2024/05"), text);
     EXPECT_TRUE(again.getInfoPricesProvider()->getInfoPricesModel(3, "../2024/05"));
     EXPECT_FALSE(again.getInfoPricesProvider()->getInfoPricesModel(2, "../2024/05"));
     EXPECT_FALSE(fileExists(again.findJobFileInfo(2)->getFilePath()));
