@@ -123,32 +123,19 @@ TextTable itemsOf(const VelaModel& unit)
 constexpr int kMaxWarnings = 20;
 
 /// Such a formula keeps the value that it was saved with, which may be out of date: the reader is told where.
-void warnOfInvalidFormulas(const VelaTable& table, int& count)
-{
-    const QList<VelaFieldSchema> fields = table.schema().fieldSchemas();
-    for (const VelaRecord& row : table.records()) {
-        for (const VelaFieldSchema& field : fields) {
-            if (field.fieldKind() == VelaFieldKind::NestedTable)
-                warnOfInvalidFormulas(row.asTable(field.index()), count);
-            else if (field.isFormula() && row.isInvalid(field.index()) && ++count <= kMaxWarnings)
-                printMessage(QStringLiteral("warning: table %1, row %2, field %3: the formula \"%4\" cannot be "
-                                            "evaluated, so its stored value is shown")
-                                 .arg(table.fullName())
-                                 .arg(row.id())
-                                 .arg(field.fieldName(), row.expression(field.index()).left(kMaxFormulaLength)));
-        }
-    }
-}
-
 void warnOfInvalidFormulas(const VelaModel& model)
 {
-    int count = 0;
-    for (const VelaDatabase& database : model.databases()) {
-        for (const VelaTable& table : database.tables())
-            warnOfInvalidFormulas(table, count);
-    }
-    if (count > kMaxWarnings)
-        printMessage(QStringLiteral("warning: %1 more formulas cannot be evaluated").arg(count - kMaxWarnings));
+    const QList<QuillInvalidFormula> invalid = QuillVelaUtils::invalidFormulas(model);
+    for (const QuillInvalidFormula& formula : invalid.mid(0, kMaxWarnings))
+        printMessage(
+            QStringLiteral("warning: table %1, row %2, field %3: the formula \"%4\" cannot be evaluated, so its "
+                           "stored value is shown")
+                .arg(formula.table)
+                .arg(formula.row)
+                .arg(formula.field, formula.expression.left(kMaxFormulaLength)));
+    if (invalid.size() > kMaxWarnings)
+        printMessage(
+            QStringLiteral("warning: %1 more formulas cannot be evaluated").arg(invalid.size() - kMaxWarnings));
 }
 
 TextTable shownModel(const VelaModel& model, bool isUnit)

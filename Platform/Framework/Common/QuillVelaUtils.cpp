@@ -96,3 +96,30 @@ void QuillVelaUtils::copyModelTables(const VelaModel& source, const VelaModel& t
             replaceRows(table, counterpart.findTable(table.fullName()));
     }
 }
+
+namespace {
+
+void collectInvalidFormulas(const VelaTable& table, QList<QuillInvalidFormula>& found)
+{
+    const QList<VelaFieldSchema> fields = table.schema().fieldSchemas();
+    for (const VelaRecord& row : table.records()) {
+        for (const VelaFieldSchema& field : fields) {
+            if (field.fieldKind() == VelaFieldKind::NestedTable)
+                collectInvalidFormulas(row.asTable(field.index()), found);
+            else if (field.isFormula() && row.isInvalid(field.index()))
+                found.append({table.fullName(), row.id(), field.fieldName(), row.expression(field.index())});
+        }
+    }
+}
+
+} // namespace
+
+QList<QuillInvalidFormula> QuillVelaUtils::invalidFormulas(const VelaModel& model)
+{
+    QList<QuillInvalidFormula> found;
+    for (const VelaDatabase& database : model.databases()) {
+        for (const VelaTable& table : database.tables())
+            collectInvalidFormulas(table, found);
+    }
+    return found;
+}

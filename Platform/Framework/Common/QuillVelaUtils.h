@@ -37,6 +37,15 @@ public:
                                         const QString& field);
 };
 
+/// A formula that cannot be evaluated, and so keeps the value that it was saved with.
+struct QuillInvalidFormula
+{
+    QString table; ///< the full name
+    int row;
+    QString field;
+    QString expression;
+};
+
 class QuillVelaUtils
 {
 public:
@@ -54,4 +63,8 @@ public:
     static VelaDatabase findCounterpart(const VelaModel& source, const VelaDatabase& database);
     /// replaceRows() for every table of `target` that `source` has too, in the bulk mode.
     static void copyModelTables(const VelaModel& source, const VelaModel& target);
+
+    /// Every formula of the model, nested tables too, that cannot be evaluated, in the order of databases, tables, rows
+    /// and fields.
+    static QList<QuillInvalidFormula> invalidFormulas(const VelaModel& model);
 };

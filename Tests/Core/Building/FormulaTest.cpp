@@ -1,32 +1,18 @@
 #include "BuildFixture.h"
+#include "QuillVelaUtils.h"
 #include "TestPairs.h"
 
 namespace {
 
-/// "table T, row R, field F: formula" for each formula of the table, its nested tables too, that cannot be evaluated.
-void collectInvalidFormulas(const VelaTable& table, QStringList& found)
-{
-    const QList<VelaFieldSchema> fields = table.schema().fieldSchemas();
-    for (const VelaRecord& row : table.records()) {
-        for (const VelaFieldSchema& field : fields) {
-            if (field.fieldKind() == VelaFieldKind::NestedTable)
-                collectInvalidFormulas(row.asTable(field.index()), found);
-            else if (field.isFormula() && row.isInvalid(field.index()))
-                found << QString("table %1, row %2, field %3: %4")
-                             .arg(table.fullName())
-                             .arg(row.id())
-                             .arg(field.fieldName(), row.expression(field.index()));
-        }
-    }
-}
-
+/// "table T, row R, field F: formula" for each formula of the model that cannot be evaluated.
 QStringList invalidFormulas(const VelaModel& model)
 {
     QStringList found;
-    for (const VelaDatabase& database : model.databases()) {
-        for (const VelaTable& table : database.tables())
-            collectInvalidFormulas(table, found);
-    }
+    for (const QuillInvalidFormula& formula : QuillVelaUtils::invalidFormulas(model))
+        found << QString("table %1, row %2, field %3: %4")
+                     .arg(formula.table)
+                     .arg(formula.row)
+                     .arg(formula.field, formula.expression);
     return found;
 }
 
