@@ -75,7 +75,9 @@ void checkCommandFiles(const Arguments& arguments)
             refuse(input, QStringLiteral("is not a regular file"));
         // Told now rather than after minutes of work; the write itself checks again when it replaces the output.
         if (!arguments.output.isEmpty())
-            checkOutputSparesInput(arguments.output, input, index == 0 && arguments.command->writesBack);
+            checkOutputSparesInput(arguments.output, input,
+                                   index == 0 && arguments.command->writesBack ? NimbOutputUse::WriteBack
+                                                                               : NimbOutputUse::NewFile);
     }
 }
 

@@ -1,0 +1,232 @@
+#include "NimbInputFiles.h"
+
+#include "NimbDescriptor.h"
+#include "NimbFileIdentity.h"
+#include "NimbFileSystem.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <vector>
+
+std::optional<NimbFileIdentity> identityOf(int folder, const char* name, int flags)
+{
+    struct statx status = {};
+    if (::statx(folder, name, flags | AT_STATX_SYNC_AS_STAT, STATX_INO | STATX_BTIME, &status) != 0)
+        return std::nullopt;
+    NimbFileIdentity identity{
+        .device = makedev(status.stx_dev_major, status.stx_dev_minor), .inode = status.stx_ino, .born = std::nullopt};
+    if ((status.stx_mask & STATX_BTIME) != 0)
+        identity.born = {status.stx_btime.tv_sec, status.stx_btime.tv_nsec};
+    return identity;
+}
+
+std::optional<NimbFileIdentity> identityOf(int descriptor)
+{
+    return identityOf(descriptor, "", AT_EMPTY_PATH);
+}
+
+std::pair<QByteArray, QByteArray> splitPath(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return {path.left(slash + 1), path.mid(slash + 1)};
+}
+
+const char* folderOrCurrent(const QByteArray& folder)
+{
+    return folder.isEmpty() ? "." : folder.constData();
+}
+
+std::optional<NimbNameIdentity> nameIdentity(const QByteArray& path)
+{
+    const auto [folder, name] = splitPath(path);
+    const std::optional<NimbFileIdentity> identity = identityOf(AT_FDCWD, folderOrCurrent(folder), 0);
+    if (!identity || name.isEmpty() || name == "." || name == "..")
+        return std::nullopt;
+    return NimbNameIdentity{*identity, name};
+}
+
+QByteArray followedPath(QByteArray path, int& error)
+{
+    constexpr int kMostLinks = 40; // the system's own bound
+    for (int hops = 0;; ++hops) {
+        struct stat status = {};
+        if (::lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return path;
+        if (hops == kMostLinks) {
+            error = ELOOP;
+            return {};
+        }
+        QByteArray target(static_cast<int>(status.st_size) + 1, Qt::Uninitialized);
+        const ssize_t size = ::readlink(path.constData(), target.data(), target.size());
+        if (size < 0 || size >= target.size()) { // changed meanwhile: look again
+            continue;
+        }
+        target.truncate(static_cast<int>(size));
+        path = target.startsWith('/') ? target : splitPath(path).first + target;
+    }
+}
+
+namespace {
+
+/// A file that the process read from outside, or edits in place: as it was opened, under the name that it was read by,
+/// and under the name that the links of that name lead to, which a rename would replace.
+struct KnownFile
+{
+    QString path;
+    NimbFileIdentity file;
+    std::optional<NimbNameIdentity> name;
+    std::optional<NimbNameIdentity> followedName;
+};
+
+KnownFile knownFile(const QString& path, const NimbFileIdentity& file)
+{
+    const QByteArray given = QFile::encodeName(path);
+    int error = 0;
+    const QByteArray followed = followedPath(given, error);
+    return {path, file, nameIdentity(given), error == 0 ? nameIdentity(followed) : std::nullopt};
+}
+
+// The inputs of the process and the write-backs under way, by descriptor, which is unique while it is open.
+std::mutex knownFilesMutex;
+std::vector<KnownFile> inputFiles;
+std::map<int, KnownFile> writeBacks;
+
+void rememberInput(const QString& path, int descriptor)
+{
+    const std::optional<NimbFileIdentity> file = identityOf(descriptor);
+    if (!file || liesInWorkingFolder(path))
+        return;
+    KnownFile known = knownFile(path, *file);
+    const std::scoped_lock lock(knownFilesMutex);
+    // A project is read more than once: for its overview, then whole.
+    const bool isKnown = std::ranges::any_of(
+        inputFiles, [&](const KnownFile& input) { return input.path == path && input.file == known.file; });
+    if (!isKnown)
+        inputFiles.push_back(std::move(known));
+}
+
+/// How an output shares an input's file.
+enum class Sharing {
+    HardLink,  ///< another name of the file, which a rename would part from it
+    OtherName, ///< a name that leads to the input's own name, which a rename would replace
+};
+
+NimbException sharingRefusal(const QString& output, const QString& input, Sharing sharing)
+{
+    const QString cause =
+        sharing == Sharing::HardLink
+            ? QStringLiteral("is a hard link to the input %1, and the output needs a name of its own").arg(input)
+            : QStringLiteral("is another name for the input %1, which the output would replace").arg(input);
+    return NimbException(
+        output + QStringLiteral(": ") + cause,
+        {.role = NimbFileRole::Output, .file = output, .entry = {}, .cause = cause, .error = 0, .writing = true});
+}
+
+} // namespace
+
+void beginWriteBack(int descriptor, const QString& path, const NimbFileIdentity& file)
+{
+    KnownFile known = knownFile(path, file);
+    const std::scoped_lock lock(knownFilesMutex);
+    writeBacks.insert_or_assign(descriptor, std::move(known));
+}
+
+void endWriteBack(int descriptor)
+{
+    const std::scoped_lock lock(knownFilesMutex);
+    writeBacks.erase(descriptor);
+}
+
+void checkReplacedSparesInputs(int folder, const QByteArray& name, const QString& output)
+{
+    struct stat own = {};
+    const std::optional<NimbFileIdentity> replaced = identityOf(folder, name.constData(), 0);
+    if (!replaced || ::fstatat(folder, name.constData(), &own, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    const std::optional<NimbFileIdentity> folderIdentity = identityOf(folder);
+    const std::optional<NimbNameIdentity> replacedName =
+        folderIdentity ? std::optional(NimbNameIdentity{*folderIdentity, name}) : std::nullopt;
+    const std::optional<NimbNameIdentity> outputName = nameIdentity(QFile::encodeName(output));
+    const bool isLinkNow = S_ISLNK(own.st_mode); // the output became a link since the write began
+
+    const std::scoped_lock lock(knownFilesMutex);
+    // A write-back edits the file that it read: one that another program has put in its place since then is kept.
+    const bool isReplacedMeanwhile = std::ranges::any_of(writeBacks, [&](const auto& entry) {
+        return outputName && entry.second.name == outputName && !(entry.second.file == *replaced);
+    });
+    if (isReplacedMeanwhile) {
+        const QString cause = QStringLiteral("has been replaced since it was read, and the edit would overwrite it");
+        throw NimbException(
+            output + QStringLiteral(": ") + cause,
+            {.role = NimbFileRole::Output, .file = output, .entry = {}, .cause = cause, .error = 0, .writing = true});
+    }
+    std::vector<const KnownFile*> known;
+    known.reserve(inputFiles.size() + writeBacks.size());
+    for (const KnownFile& input : inputFiles)
+        known.push_back(&input);
+    for (const auto& [descriptor, writeBack] : writeBacks)
+        known.push_back(&writeBack);
+    for (const KnownFile* input : known) {
+        if (!(input->file == *replaced))
+            continue;
+        const bool replacesInput = isLinkNow || (replacedName && replacedName == input->followedName);
+        if (!replacesInput)
+            throw sharingRefusal(output, input->path, Sharing::HardLink);
+        const bool isWriteBack = std::ranges::any_of(writeBacks, [&](const auto& entry) {
+            return entry.second.file == *replaced && outputName && entry.second.name == outputName;
+        });
+        if (isLinkNow || !isWriteBack)
+            throw sharingRefusal(output, input->path, Sharing::OtherName);
+    }
+}
+
+void heldFileReplaced(const QString& output, int descriptor)
+{
+    const std::optional<NimbNameIdentity> outputName = nameIdentity(QFile::encodeName(output));
+    const std::optional<NimbFileIdentity> written = identityOf(descriptor);
+    if (!outputName || !written)
+        return;
+    const std::scoped_lock lock(knownFilesMutex);
+    for (auto& [held, writeBack] : writeBacks) {
+        if (writeBack.name == outputName)
+            writeBack.file = *written;
+    }
+}
+
+QByteArray readInputFile(const QString& path)
+{
+    const NimbDescriptor file(openToRead(path));
+    QByteArray content = readAll(file.get(), path);
+    rememberInput(path, file.get());
+    return content;
+}
+
+bool isSameName(const QString& one, const QString& other)
+{
+    const std::optional<NimbNameIdentity> name = nameIdentity(QFile::encodeName(one));
+    return name && name == nameIdentity(QFile::encodeName(other));
+}
+
+void checkOutputSparesInput(const QString& output, const QString& input, NimbOutputUse use)
+{
+    const QByteArray out = QFile::encodeName(output);
+    const QByteArray in = QFile::encodeName(input);
+    const std::optional<NimbFileIdentity> outputFile = identityOf(AT_FDCWD, out.constData(), 0);
+    const std::optional<NimbFileIdentity> inputFile = identityOf(AT_FDCWD, in.constData(), 0);
+    if (!outputFile || !inputFile || !(*outputFile == *inputFile))
+        return;
+    int error = 0;
+    const std::optional<NimbNameIdentity> outputFollowed = nameIdentity(followedPath(out, error));
+    const std::optional<NimbNameIdentity> inputFollowed = nameIdentity(followedPath(in, error));
+    if (error == 0 && outputFollowed && outputFollowed != inputFollowed)
+        throw sharingRefusal(output, input, Sharing::HardLink);
+    if (use != NimbOutputUse::WriteBack || !isSameName(output, input))
+        throw sharingRefusal(output, input, Sharing::OtherName);
+}

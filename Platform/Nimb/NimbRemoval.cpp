@@ -1,0 +1,154 @@
+#include "NimbRemoval.h"
+
+#include "NimbDescriptor.h"
+#include "NimbFileSystem.h"
+#include "NimbRemovalAt.h"
+
+#include <QFile>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string_view>
+
+std::vector<std::string> namesIn(int folder, int& error)
+{
+    std::vector<std::string> names;
+    NimbDescriptor listed(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR* const listing = listed.isOpen() ? ::fdopendir(listed.get()) : nullptr;
+    if (!listing) {
+        error = errno;
+        return names;
+    }
+    static_cast<void>(listed.release()); // the listing owns it now
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
+    error = errno;
+    ::closedir(listing);
+    return names;
+}
+
+int removeContents(int folder, const char* kept)
+{
+    int error = 0;
+    const std::vector<std::string> names = namesIn(folder, error);
+    NimbFirstFailure failure;
+    failure.add(error);
+    for (const std::string& name : names) {
+        if (!kept || name != kept)
+            failure.add(removeEntry(folder, name.c_str()));
+    }
+    return failure.error();
+}
+
+int removeEntry(int parent, const char* name)
+{
+    struct stat status = {};
+    if (::fstatat(parent, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? 0 : errno;
+    NimbFirstFailure failure;
+    if (!S_ISDIR(status.st_mode)) {
+        failure.addUnless(::unlinkat(parent, name, 0) == 0);
+        return failure.error();
+    }
+    const NimbDescriptor folder(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.isOpen()) {
+        // Swapped since the look for what is no folder: that goes as it stands.
+        if (errno == ENOTDIR || errno == ELOOP)
+            failure.addUnless(::unlinkat(parent, name, 0) == 0);
+        else
+            failure.add(errno);
+        return failure.error();
+    }
+    failure.add(removeContents(folder.get()));
+    failure.addUnless(::unlinkat(parent, name, AT_REMOVEDIR) == 0);
+    return failure.error();
+}
+
+namespace {
+
+/// The folder that holds the last entry of a path, opened, and that entry's name. A trailing separator is no part of
+/// the name, so that it cannot make the system follow a link in the entry's place.
+class ParentFolder
+{
+public:
+    explicit ParentFolder(const QString& path)
+    {
+        QByteArray native = QFile::encodeName(path);
+        while (native.size() > 1 && native.endsWith('/'))
+            native.chop(1);
+        const int slash = native.lastIndexOf('/');
+        m_name = native.mid(slash + 1);
+        if (m_name.isEmpty() || m_name == "." || m_name == "..") {
+            m_error = EINVAL;
+            return;
+        }
+        const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
+        m_descriptor.reset(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        // A parent that is missing, or no folder, holds nothing to remove.
+        if (!m_descriptor.isOpen() && errno != ENOENT && errno != ENOTDIR)
+            m_error = errno;
+    }
+
+    /// A failure to reach the entry, or 0.
+    int error() const { return m_error; }
+    /// -1 when the entry cannot be there.
+    int descriptor() const { return m_descriptor.get(); }
+    const char* name() const { return m_name.constData(); }
+
+    /// The entry's type as it stands, without following a link, or 0 when it is missing.
+    mode_t type() const
+    {
+        struct stat status = {};
+        return m_descriptor.isOpen() && ::fstatat(m_descriptor.get(), name(), &status, AT_SYMLINK_NOFOLLOW) == 0
+                   ? status.st_mode & S_IFMT
+                   : 0;
+    }
+
+private:
+    QByteArray m_name;
+    NimbDescriptor m_descriptor;
+    int m_error = 0;
+};
+
+void throwUnlessRemoved(const QString& path, const NimbFirstFailure& removal)
+{
+    if (removal.error() != 0)
+        throw fileFailure(path, "cannot remove", systemCause(removal.error()), NimbFileRole::Output, removal.error());
+}
+
+} // namespace
+
+void deleteFile(const QString& path)
+{
+    const NimbDiskChange change;
+    if (path.isEmpty())
+        return;
+    const ParentFolder place(path);
+    NimbFirstFailure removal;
+    removal.add(place.error());
+    const mode_t type = place.type();
+    if (type != 0 && type != S_IFDIR)
+        removal.addUnless(::unlinkat(place.descriptor(), place.name(), 0) == 0);
+    throwUnlessRemoved(path, removal);
+}
+
+void deleteTree(const QString& path)
+{
+    const NimbDiskChange change;
+    if (path.isEmpty())
+        return;
+    const ParentFolder place(path);
+    NimbFirstFailure removal;
+    removal.add(place.error());
+    const mode_t type = place.type();
+    if (type == S_IFDIR || type == S_IFLNK)
+        removal.add(removeEntry(place.descriptor(), place.name()));
+    throwUnlessRemoved(path, removal);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "NimbException.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+#include <optional>
+#include <utility>
+
+// Which file a name leads to, and the files that the process has read from outside or edits in place: what the durable
+// write asks at the moment of replacing, so that no output takes the place of an input (NimbInputFiles.cpp).
+
+/// A file as the system knows it. The time of its birth, where the file system keeps one, tells a file from a later one
+/// that was given the inode of a removed one.
+struct NimbFileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::optional<std::pair<qint64, quint32>> born;
+
+    bool operator==(const NimbFileIdentity& other) const
+    {
+        return device == other.device && inode == other.inode && (!born || !other.born || born == other.born);
+    }
+};
+
+/// A name in a folder, the folder known by its identity, so that two spellings of one name compare equal.
+struct NimbNameIdentity
+{
+    NimbFileIdentity folder;
+    QByteArray name;
+
+    bool operator==(const NimbNameIdentity& other) const = default;
+};
+
+/// The identity of `name` in `folder` (a descriptor or AT_FDCWD), with the statx() `flags`; none when it is missing.
+std::optional<NimbFileIdentity> identityOf(int folder, const char* name, int flags);
+std::optional<NimbFileIdentity> identityOf(int descriptor);
+
+/// The folder part, with its separator, and the last part of a path: "a/b" is "a/" and "b".
+std::pair<QByteArray, QByteArray> splitPath(const QByteArray& path);
+/// The folder part as the system takes it: "." for none.
+const char* folderOrCurrent(const QByteArray& folder);
+
+/// The name that a path is in its folder; none when the folder is missing or the last part names no entry ("", ".",
+/// "..").
+std::optional<NimbNameIdentity> nameIdentity(const QByteArray& path);
+
+/// Where a path leads once the links that its last part is are followed, as the system follows them: the path itself
+/// when that is no link or does not exist, and what a dangling link names. Too many links set `error` to ELOOP.
+QByteArray followedPath(QByteArray path, int& error);
+
+/// A write-back of `path`, open as `descriptor` and locked, is under way: writeFileDurably() may replace that file
+/// under that very name. The descriptor is its key until endWriteBack().
+void beginWriteBack(int descriptor, const QString& path, const NimbFileIdentity& file);
+void endWriteBack(int descriptor);
+
+/// Refuses to replace `name` in `folder`, which `output` leads to, when it is or leads to a file that the process read
+/// or edits, unless a write-back of that file under the name `output` is under way; and a write-back's file that
+/// another program has put in its place since it was read.
+void checkReplacedSparesInputs(int folder, const QByteArray& name, const QString& output);
+
+/// From now on a write-back of `output` edits the file that it has just written there, open as `descriptor`.
+void heldFileReplaced(const QString& output, int descriptor);

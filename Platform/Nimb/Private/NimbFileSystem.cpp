@@ -1,0 +1,92 @@
+#include "NimbFileSystem.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+
+QString systemCause(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString absoluteText(const QString& path)
+{
+    return path.startsWith(u'/') ? path : QDir::currentPath() + u'/' + path;
+}
+
+NimbFileRole roleOf(const QString& path, NimbFileRole outside)
+{
+    return liesInWorkingFolder(path) ? NimbFileRole::WorkingFolder : outside;
+}
+
+NimbException fileFailure(const QString& path, const char* action, const QString& cause, NimbFileRole outside,
+                          int error)
+{
+    return NimbException(QStringLiteral("%1: %2: %3").arg(path, QString::fromUtf8(action), cause),
+                         {.role = roleOf(path, outside),
+                          .file = path,
+                          .entry = {},
+                          .cause = cause,
+                          .error = error,
+                          .writing = outside == NimbFileRole::Output});
+}
+
+NimbWriteFailure writeFailure(const QString& path, int error, const QString& action)
+{
+    return NimbWriteFailure(path, systemCause(error), roleOf(path, NimbFileRole::Output), error, action);
+}
+
+NimbException temporaryFolderFailure(const QString& path, const QString& cause, int error)
+{
+    return NimbException(
+        QStringLiteral("TMPDIR %1: cannot hold the working folder: %2").arg(path, cause),
+        {.role = NimbFileRole::TemporaryFolder, .file = path, .entry = {}, .cause = cause, .error = error});
+}
+
+void writeAll(int descriptor, const QString& path, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t count = ::write(descriptor, data, static_cast<size_t>(size));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            throw writeFailure(path, count < 0 ? errno : EIO);
+        data += count;
+        size -= count;
+    }
+}
+
+int openToRead(const QString& path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        const int error = errno;
+        throw fileFailure(path, "cannot read", systemCause(error), NimbFileRole::Input, error);
+    }
+    return descriptor;
+}
+
+QByteArray readAll(int descriptor, const QString& path)
+{
+    QByteArray content;
+    constexpr size_t kChunkSize = 1 << 16;
+    const std::unique_ptr<char[]> chunk(new char[kChunkSize]);
+    for (;;) {
+        const ssize_t count = ::read(descriptor, chunk.get(), kChunkSize);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            const int error = errno;
+            throw fileFailure(path, "cannot read", systemCause(error), NimbFileRole::Input, error);
+        }
+        if (count == 0)
+            return content;
+        content.append(chunk.get(), static_cast<int>(count));
+    }
+}
