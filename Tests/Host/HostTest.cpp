@@ -102,6 +102,23 @@ TEST(Host, ShowsBothSidesInColumnsThatLineUp)
     EXPECT_THAT(run.err, HasSubstr("audit.tarn6: has no unit 1"));
 }
 
+TEST(Host, AProjectComparedWithItselfPairsItsItemsThatHaveNoTitle)
+{
+    const QJsonObject byBill = json(R"({"BusinessDB": {"Option": [{"EstiType": 1}],
+        "FBFXBQItemTitle": [{"BQItemTitleID": 1, "Description": "土石方工程"}],
+        "FBFXBQItem": [{"BQItemID": 1, "Code": "010101001001", "Description": "平整场地", "Quantity": 1, "Amount": 40},
+                       {"BQItemID": 2, "BQItemTitleID": 1, "Code": "010101001001", "Description": "平整场地",
+                        "Quantity": 1, "Amount": 60}]}})");
+    const QJsonObject byNorm = json(R"({"BusinessDB": {"Option": [{"EstiType": 2}],
+        "FBFXNormItem": [{"NormItemID": 1, "Code": "A1-1", "Description": "人工平整场地", "Quantity": 2, "Amount": 30}]}})");
+    const QString project = packed(projectOf({byBill, byNorm}), "a.quill6");
+    const QString compared = madeByHost({"compare", project, project});
+    const QString generated = madeByHost({"generate", project});
+    EXPECT_EQ(shown({compared}), shown({generated}));
+    for (const QString unit : {"2", "3"})
+        EXPECT_EQ(shown({compared, "--unit", unit}), shown({generated, "--unit", unit})) << unit.toStdString();
+}
+
 TEST(Host, ShowRoundsEachFigureAsTheEngineRoundsItsTotals)
 {
     QJsonObject unit = oneItemUnit(0);
