@@ -503,6 +503,15 @@ TEST(Host, AFileOfTheWrongKindIsAFailure)
     expectFailure({"compare", plain, unit}, unit, "stand-alone");
     expectFailure({"generate", plain}, "out.quill6", ".tarn6", "out.quill6");
     expectFailure({"compare", plain, plain, "--options", "none.ini"}, "none.ini", "options file");
+    // A plain project's extension names its module, which --module may only repeat.
+    const QString json = described(description);
+    const QString unitJson = described(standAlone(oneItemUnit(1)));
+    for (const auto& [input, output, module, owner] :
+         {std::tuple{json, "a.quill6", "JS", "module YS"}, std::tuple{json, "a.jorv6", "YS", "module JS"},
+          std::tuple{json, "a.pexo6", "JS", "module BE"}, std::tuple{unitJson, "unit.quill6", "BE", "module YS"}})
+        expectFailure({"pack", input, "--module", module}, output, owner, output);
+    EXPECT_EQ(runHost({"pack", json, "--module", "JS", "-o", makeWorkingFolder() + "a.jorv6"}).status, 0);
+    EXPECT_EQ(runHost({"pack", json, "--module", "JS", "-o", makeWorkingFolder() + "a.tarn6"}).status, 0);
 
     const HostRun run = runHost({"generate", plain, "-o", makeWorkingFolder() + "missing/a.tarn6"});
     EXPECT_EQ(run.status, 1);
