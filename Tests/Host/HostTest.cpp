@@ -1,4 +1,5 @@
 #include "ModelFrames.h"
+#include "NimbIniFile.h"
 #include "NimbZipFile.h"
 #include "QuillDescription.h"
 #include "TestHost.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <sys/stat.h>
@@ -296,6 +298,26 @@ TEST(Host, AReadingsWarningIsMarkedAsOne)
     EXPECT_THAT(run.err, HasSubstr("Quill_9.VELA belongs to no node"));
     for (const QString& line : QString::fromStdString(run.err).split(u'\n', Qt::SkipEmptyParts))
         EXPECT_TRUE(line.startsWith("tarn-host: warning: " + plain + ": ")) << line.toStdString();
+}
+
+TEST(Host, ThePreviewOfANewAuditNamesEachNodeOnceInTheOrderOfTheBid)
+{
+    const QString submitted = packed(sample("submitted"), "submitted.quill6");
+    const QString approved = packed(sample("approved"), "approved.quill6");
+    for (const auto& [arguments, submittedTotal] :
+         {std::pair{QStringList{"compare", submitted, approved}, "3481260.37"},
+          std::pair{QStringList{"generate", approved}, "3299163.69"}}) {
+        const QString audit = madeByHost(arguments);
+        QStringList nodes;
+        const QJsonObject dumped = json(runHost({"dump", audit}).out.c_str());
+        for (const QJsonValue node : dumped["bid"]["BusinessDB"]["BidNode"].toArray())
+            nodes.append(QString("[%1]").arg(node["BidNodeID"].toInt()));
+        const QString folder = unpacked(audit);
+        QStringList sections = QString::fromUtf8(readFile(folder + "Preview.ini")).split('\n');
+        sections = sections.filter(QRegularExpression(R"(^\[)"));
+        EXPECT_EQ(sections, nodes) << arguments.first().toStdString();
+        EXPECT_EQ(NimbIniFile(folder + "Preview.ini").readString("0", "_SS_Amount"), submittedTotal);
+    }
 }
 
 TEST(Host, LeavesEveryReportThatANodeNamesInPlace)
