@@ -112,3 +112,10 @@ void checkAuditOutput(const Arguments& arguments)
     if (!keepsGeneration && !QuillFileExtUtils::isTarn6File(arguments.output))
         refuse(arguments.output, "a new audit project needs the extension .tarn6");
 }
+
+void checkPackOutput(const Arguments& arguments)
+{
+    const std::optional<QuillFileKind> kind = QuillFileExtUtils::kindOf(arguments.output);
+    if (kind && !kind->isAudit && arguments.module && *arguments.module != kind->module)
+        refuseModule(arguments.output, kind->module, *arguments.module);
+}

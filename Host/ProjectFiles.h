@@ -22,3 +22,7 @@ QuillProjectOverview checkAuditInputOfModule(const Arguments& arguments);
 
 /// The output is a `.tarn6` file or, for an input of generation 5, of that generation.
 void checkAuditOutput(const Arguments& arguments);
+
+/// What `pack` writes: a plain project is of the module that its extension names, so a `--module` that names another
+/// would not be acted upon. An audit takes its module from `--module`.
+void checkPackOutput(const Arguments& arguments);

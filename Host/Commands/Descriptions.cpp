@@ -1,12 +1,14 @@
 #include "AuditLayer.h"
 #include "Commands.h"
 #include "Console.h"
+#include "ProjectFiles.h"
 #include "QuillDescription.h"
 
 #include <QJsonDocument>
 
 ExitStatus pack(const Arguments& arguments)
 {
+    checkPackOutput(arguments);
     QuillContextService context(installationPath());
     QuillDescription::pack(QuillDescription::read(arguments.files.first()), arguments.output,
                            arguments.moduleOrDefault(), &context, arguments.password);

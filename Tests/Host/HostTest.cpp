@@ -1,4 +1,5 @@
 #include "ModelFrames.h"
+#include "NimbIniFile.h"
 #include "NimbZipFile.h"
 #include "QuillDescription.h"
 #include "TestHost.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <sys/stat.h>
@@ -100,6 +102,23 @@ TEST(Host, ShowsBothSidesInColumnsThatLineUp)
     const HostRun run = runHost({"show", audit, "--unit", "1"});
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.err, HasSubstr("audit.tarn6: has no unit 1"));
+}
+
+TEST(Host, AProjectComparedWithItselfPairsItsItemsThatHaveNoTitle)
+{
+    const QJsonObject byBill = json(R"({"BusinessDB": {"Option": [{"EstiType": 1}],
+        "FBFXBQItemTitle": [{"BQItemTitleID": 1, "Description": "土石方工程"}],
+        "FBFXBQItem": [{"BQItemID": 1, "Code": "010101001001", "Description": "平整场地", "Quantity": 1, "Amount": 40},
+                       {"BQItemID": 2, "BQItemTitleID": 1, "Code": "010101001001", "Description": "平整场地",
+                        "Quantity": 1, "Amount": 60}]}})");
+    const QJsonObject byNorm = json(R"({"BusinessDB": {"Option": [{"EstiType": 2}],
+        "FBFXNormItem": [{"NormItemID": 1, "Code": "A1-1", "Description": "人工平整场地", "Quantity": 2, "Amount": 30}]}})");
+    const QString project = packed(projectOf({byBill, byNorm}), "a.quill6");
+    const QString compared = madeByHost({"compare", project, project});
+    const QString generated = madeByHost({"generate", project});
+    EXPECT_EQ(shown({compared}), shown({generated}));
+    for (const QString unit : {"2", "3"})
+        EXPECT_EQ(shown({compared, "--unit", unit}), shown({generated, "--unit", unit})) << unit.toStdString();
 }
 
 TEST(Host, ShowRoundsEachFigureAsTheEngineRoundsItsTotals)
@@ -279,6 +298,26 @@ TEST(Host, AReadingsWarningIsMarkedAsOne)
     EXPECT_THAT(run.err, HasSubstr("Quill_9.VELA belongs to no node"));
     for (const QString& line : QString::fromStdString(run.err).split(u'\n', Qt::SkipEmptyParts))
         EXPECT_TRUE(line.startsWith("tarn-host: warning: " + plain + ": ")) << line.toStdString();
+}
+
+TEST(Host, ThePreviewOfANewAuditNamesEachNodeOnceInTheOrderOfTheBid)
+{
+    const QString submitted = packed(sample("submitted"), "submitted.quill6");
+    const QString approved = packed(sample("approved"), "approved.quill6");
+    for (const auto& [arguments, submittedTotal] :
+         {std::pair{QStringList{"compare", submitted, approved}, "3481260.37"},
+          std::pair{QStringList{"generate", approved}, "3299163.69"}}) {
+        const QString audit = madeByHost(arguments);
+        QStringList nodes;
+        const QJsonObject dumped = json(runHost({"dump", audit}).out.c_str());
+        for (const QJsonValue node : dumped["bid"]["BusinessDB"]["BidNode"].toArray())
+            nodes.append(QString("[%1]").arg(node["BidNodeID"].toInt()));
+        const QString folder = unpacked(audit);
+        QStringList sections = QString::fromUtf8(readFile(folder + "Preview.ini")).split('\n');
+        sections = sections.filter(QRegularExpression(R"(^\[)"));
+        EXPECT_EQ(sections, nodes) << arguments.first().toStdString();
+        EXPECT_EQ(NimbIniFile(folder + "Preview.ini").readString("0", "_SS_Amount"), submittedTotal);
+    }
 }
 
 TEST(Host, LeavesEveryReportThatANodeNamesInPlace)
@@ -486,6 +525,15 @@ TEST(Host, AFileOfTheWrongKindIsAFailure)
     expectFailure({"compare", plain, unit}, unit, "stand-alone");
     expectFailure({"generate", plain}, "out.quill6", ".tarn6", "out.quill6");
     expectFailure({"compare", plain, plain, "--options", "none.ini"}, "none.ini", "options file");
+    // A plain project's extension names its module, which --module may only repeat.
+    const QString json = described(description);
+    const QString unitJson = described(standAlone(oneItemUnit(1)));
+    for (const auto& [input, output, module, owner] :
+         {std::tuple{json, "a.quill6", "JS", "module YS"}, std::tuple{json, "a.jorv6", "YS", "module JS"},
+          std::tuple{json, "a.pexo6", "JS", "module BE"}, std::tuple{unitJson, "unit.quill6", "BE", "module YS"}})
+        expectFailure({"pack", input, "--module", module}, output, owner, output);
+    EXPECT_EQ(runHost({"pack", json, "--module", "JS", "-o", makeWorkingFolder() + "a.jorv6"}).status, 0);
+    EXPECT_EQ(runHost({"pack", json, "--module", "JS", "-o", makeWorkingFolder() + "a.tarn6"}).status, 0);
 
     const HostRun run = runHost({"generate", plain, "-o", makeWorkingFolder() + "missing/a.tarn6"});
     EXPECT_EQ(run.status, 1);

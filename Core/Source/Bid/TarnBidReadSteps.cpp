@@ -39,6 +39,7 @@ void TarnBidReadSteps::buildAudit(IQuillBidDataProvider& provider, TarnProductTy
 {
     m_reader.setOldModel({});
     VelaModel bid = m_reader.getBidModel();
+    refuseAuditAsPlainSource(m_reader.getFileName(), provider, bid);
     VelaModel funcData = m_reader.getNewFuncDataModel();
     execBidModelBuilder(bid, funcData, &provider, hookHost(), m_reader.getContextService(), product, projectName,
                         transData, m_reader.getFileName(), progress.form());

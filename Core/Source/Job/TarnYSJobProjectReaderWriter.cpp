@@ -64,6 +64,7 @@ void TarnYSJobProjectReader::generateAudit(const Request& request)
     const auto shown = m_common.progress.begin(request.flags.showProgress);
     m_common.progress.workUntil(TarnReadSteps::PlainDataRead);
     readSource(request);
+    refuseAuditAsPlainSource(request.path, *m_provider, m_jobModel);
     m_common.checkBeforeRead(request.path, *m_provider);
     saveReadModels();
     m_common.progress.step(TarnReadSteps::PlainDataRead);

@@ -2,6 +2,7 @@
 
 #include "QuillException.h"
 #include "QuillInstallPathUtils.h"
+#include "QuillVelaUtils.h"
 #include "TarnAuditPairCheck.h"
 #include "TarnUpdateServiceMgr.h"
 
@@ -137,12 +138,41 @@ void throwReadFailure()
     throw QuillException(QStringLiteral("读取文件失败!"));
 }
 
-void refuseAuditAsPairSide(const QString& path, const IQuillDataProvider& provider, const VelaModel& read)
+namespace {
+
+bool isAuditModelFile(const QString& file)
+{
+    try {
+        return bool(QuillShareVelaUtils::loadVelaModel(file, kLoadSource).find(dbnAuditingDB));
+    } catch (const NimbException&) {
+    } catch (const VelaException&) {
+    }
+    return false; // what cannot be read is named by the build that reads it for its unit
+}
+
+} // namespace
+
+bool holdsAudit(const QString& path, const IQuillDataProvider& provider, const VelaModel& read)
 {
     const std::optional<QuillFileKind> kind = QuillFileExtUtils::kindOf(path);
     if ((kind && kind->isAudit) || QuillProjectOverview::read(provider.getWorkPath()).isAudit ||
         read.find(dbnAuditingDB))
+        return true;
+    QStringList models;
+    findFiles(provider.getVelaFilesPath(), QStringLiteral("*.VELA"), models);
+    return std::ranges::any_of(models, isAuditModelFile);
+}
+
+void refuseAuditAsPairSide(const QString& path, const IQuillDataProvider& provider, const VelaModel& read)
+{
+    if (holdsAudit(path, provider, read))
         throw QuillException(path + QStringLiteral(": 是审核工程，不能作为对比审核的送审或审定工程"));
+}
+
+void refuseAuditAsPlainSource(const QString& path, const IQuillDataProvider& provider, const VelaModel& read)
+{
+    if (holdsAudit(path, provider, read))
+        throw QuillException(path + QStringLiteral(": 是审核工程，不能由它生成审核"));
 }
 
 void markAsAudit(const IQuillDataProvider& provider, TarnProductType product)

@@ -65,10 +65,19 @@ Provider& providerOfRead(Provider* provider)
     return *provider;
 }
 
+/// Whether a project read as a plain one, from `path` into `provider`'s folder, is an audit. Judged by the file's kind,
+/// by what its folder says it holds, and by every model that it holds, `read` (the bid or the stand-alone unit) and
+/// each model file beside it, which in an audit have the audit database: a package whose overview and bid are a plain
+/// project's may hold an audit's units. Not by a folder of the submitted side's copy, which holds plain models and of
+/// which a plain project may keep a leftover that the new audit replaces. A model file that cannot be read does not
+/// decide; the build that reads it names it.
+bool holdsAudit(const QString& path, const IQuillDataProvider& provider, const VelaModel& read);
+
 /// A pair is made of two plain projects: an audit on either side would bring a submitted side that it already holds
-/// into the new audit a second time. Judged by the file's kind, by what its folder, `provider`'s, says it holds, and by
-/// its model, `read`, which in an audit has the audit database.
+/// into the new audit a second time.
 void refuseAuditAsPairSide(const QString& path, const IQuillDataProvider& provider, const VelaModel& read);
+/// Nor is an audit generated from an audit, whose audited-out rows would come through as submitted and approved rows.
+void refuseAuditAsPlainSource(const QString& path, const IQuillDataProvider& provider, const VelaModel& read);
 
 /// Notes in a project's overview that its folder now holds an audit, so that its hashes are judged as an audit's.
 void markAsAudit(const IQuillDataProvider& provider, TarnProductType product);

@@ -4,7 +4,6 @@
 #include "ITarnContextService.h"
 #include "ITarnNewJobService.h"
 #include "QuillBidSyncUtils.h"
-#include "QuillBuilderPreviewFile.h"
 #include "QuillVelaUtils.h"
 #include "TarnBidSyncUtils.h"
 #include "TarnJSBidSyncUtils.h"
@@ -146,7 +145,9 @@ void TarnBidModelBuilder::buildJobModels()
         if (ownsModelFile(nodeType(node)))
             addJobTransitionThread(node, manager);
     }
+    beginJobPreviews();
     manager.startThreads();
+    endJobPreviews();
 }
 
 void TarnBidModelBuilder::addJobTransitionThread(const VelaRecord& node, TarnTransitionThreadManager& manager) const
@@ -212,10 +213,24 @@ void TarnBidModelBuilder::storeJobHash(const VelaModel& unit, const VelaRecord& 
     m_in.provider->setNodeIdentValue(node.id(), c_sINTarnHash, config->getIdentHash(ident, kTemplateHash));
 }
 
-void TarnBidModelBuilder::saveJobPreview(const VelaModel& unit, const VelaRecord& node) const
+QString TarnBidModelBuilder::previewFile() const
 {
-    if (m_in.product != TarnProductType::Settlement) {
-        TarnBuilderPreviewFile().doSaveJobPreviewSyncBid(
-            node.model(), unit, node.id(), m_in.provider->getWorkPath() + c_sPreviewFileName, m_in.context);
-    }
+    return m_in.provider->getWorkPath() + c_sPreviewFileName;
+}
+
+void TarnBidModelBuilder::beginJobPreviews()
+{
+    if (m_in.product != TarnProductType::Settlement)
+        m_preview.holdWrites(previewFile());
+}
+
+void TarnBidModelBuilder::endJobPreviews()
+{
+    m_preview.writeHeld();
+}
+
+void TarnBidModelBuilder::saveJobPreview(const VelaModel& unit, const VelaRecord& node)
+{
+    if (m_in.product != TarnProductType::Settlement)
+        m_preview.doSaveJobPreviewSyncBid(node.model(), unit, node.id(), previewFile(), m_in.context);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuillBuilderPreviewFile.h"
 #include "TarnTypes.h"
 
 class IQuillBidDataProvider;
@@ -68,7 +69,10 @@ protected:
     VelaRecord findFuncDataNode(const VelaRecord& node) const;
     void storeReports(const VelaModel& unit, const VelaRecord& node, const VelaRecord& funcDataNode) const;
     void storeJobHash(const VelaModel& unit, const VelaRecord& node) const;
-    void saveJobPreview(const VelaModel& unit, const VelaRecord& node) const;
+    /// Between the two, the units' figures are noted in the preview file in memory; it is written once, at the end.
+    void beginJobPreviews();
+    void endJobPreviews();
+    void saveJobPreview(const VelaModel& unit, const VelaRecord& node);
     static void clearUnitSSFloorArea(const VelaModel& model);
 
     TarnBidBuildInputs m_in;
@@ -76,6 +80,10 @@ protected:
 
 private:
     enum class CopyStage { Begun, ApprovedCopied, SubmittedCopied };
+
+    QString previewFile() const;
+
+    TarnBuilderPreviewFile m_preview;
 
     VelaModel loadTemplateModel() const;
     void showCopyProgress(CopyStage stage) const;

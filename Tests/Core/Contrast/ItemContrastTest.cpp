@@ -80,7 +80,16 @@ TEST(BillItems, PairAndTakeTheirPlaces)
         {"keys mind the case", {{1, "A", "x"}}, {{7, "A", "X"}}, "1 +7"},
         {"kept for the item under its own title", {{1, "B", "x"}}, {{7, "A", "x"}, {8, "B", "x"}}, "1=8 +7"},
         {"unless that item's ID is an approved one", {{8, "B", "x"}}, {{7, "A", "x"}, {8, "B", "x"}}, "8=7 +8"},
-        {"an item without a title never pairs", {{1, "A", "x"}}, {{7, "", "x"}}, "1 +7"},
+        {"an item without a title pairs with none under one", {{1, "A", "x"}}, {{7, "", "x"}}, "1 +7"},
+        {"nor one under a title with one without", {{1, "", "x"}}, {{7, "A", "x"}}, "1 +7"},
+        {"items without a title pair among themselves by their keys",
+         {{1, "", "x"}, {2, "", "y"}, {3, "", "y", 4}},
+         {{7, "", "y", 4}, {8, "", "x"}},
+         "1=8 2 3=7"},
+        {"an untitled first candidate does not hide a titled one, which tree order puts first",
+         {{1, "", "x"}, {2, "A", "x"}},
+         {{7, "A", "x"}},
+         "2=7 1"},
         {"new items follow the sibling before them",
          {{1, "A", "x"}, {2, "A", "y"}},
          {{6, "A", "x"}, {7, "A", "m"}, {8, "A", "n"}, {9, "A", "y"}},
@@ -101,8 +110,9 @@ TEST(BillItems, PairAndTakeTheirPlaces)
     }
 }
 
-/// The choice and the reservation as plain scans.
-VelaRecord pickByScanning(VelaRecordList& candidates, const VelaRecord& item)
+/// The choice and the reservation as plain scans, among the candidates that have a title when the item has one, and
+/// among those without one when it has none.
+VelaRecord pickByScanning(VelaRecordList& all, const VelaRecord& item)
 {
     const auto titleOf = [](const VelaRecord& row) { return row.masterRecord(pfnBQItemTitleID); };
     const auto sameTitle = [&](const VelaRecord& a, const VelaRecord& b) {
@@ -112,7 +122,10 @@ VelaRecord pickByScanning(VelaRecordList& candidates, const VelaRecord& item)
     const auto sameQuantity = [&](const VelaRecord& row) {
         return row.asFloat(pfnQuantity) == item.asFloat(pfnQuantity);
     };
-    if (candidates.empty() || !titleOf(item) || !titleOf(candidates.front()))
+    VelaRecordList candidates;
+    std::ranges::copy_if(all, std::back_inserter(candidates),
+                         [&](const VelaRecord& row) { return bool(titleOf(row)) == bool(titleOf(item)); });
+    if (candidates.empty())
         return {};
 
     VelaRecord choice = candidates.front();
@@ -130,7 +143,7 @@ VelaRecord pickByScanning(VelaRecordList& candidates, const VelaRecord& item)
             !choice.table().locate(pfnBQItemID, row.id()))
             return {};
     }
-    std::erase(candidates, choice);
+    std::erase(all, choice);
     return choice;
 }
 
@@ -238,6 +251,16 @@ TEST(BillItems, PairTheRowsBelowThem)
     const MergedUnit merged({.approved = approved, .submitted = submitted});
     EXPECT_EQ(merged.layout(ptnFBFXNormItem), "1 2=7 +8");
     EXPECT_EQ(merged.layout(ptnFBFXLMMDetail), "1 2=7");
+}
+
+TEST(NormItems, TopLevelItemsWithoutATitlePairAmongThemselves)
+{
+    const QJsonObject unit = json(R"({
+        "FBFXNormItem": [{"NormItemID": 1, "Code": "a", "Amount": 10}, {"NormItemID": 2, "PID": 1, "Code": "b"},
+                         {"NormItemID": 3, "Code": "c", "Amount": 20}]})");
+    const MergedUnit merged({.approved = unit, .submitted = unit}, identNormEsti);
+    EXPECT_EQ(merged.layout(ptnFBFXNormItem), "1=1 2=2 3=3");
+    EXPECT_THAT(merged.faults(), IsEmpty());
 }
 
 TEST(NormItems, ASubItemThatIsOfferedAgainKeepsItsPartner)

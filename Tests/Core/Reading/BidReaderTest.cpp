@@ -221,6 +221,28 @@ TEST_F(BidReader, RefusesAnAuditOnEitherSideOfAPairRatherThanCountItsSubmittedSi
     }
 }
 
+TEST_F(BidReader, RefusesAnAuditWhoseOverviewAndBidArePlainByTheModelsOfItsUnits)
+{
+    read(approved);
+    const QString plain = unpacked(approved);
+    const QString audit = altered(saved(*provider), [&](const QString& folder) {
+        copyFile(plain + "Overview.ini", folder + "Overview.ini", true);
+        copyFile(plain + "VelaFiles/Bid.VELA", folder + "VelaFiles/Bid.VELA", true);
+    });
+    const QString file = makeWorkingFolder() + "dressed.quill6";
+    copyFile(audit, file, true);
+    for (const auto& [submittedSide, approvedSide] : {std::pair{submitted, file}, std::pair{file, approved}}) {
+        renewReader();
+        provider.reset();
+        EXPECT_EQ(failureOf([&] { compare(submittedSide, approvedSide); }),
+                  (file + ": 是审核工程，不能作为对比审核的送审或审定工程").toStdString());
+    }
+    renewReader();
+    provider.reset();
+    EXPECT_EQ(failureOf([&] { read(file); }), (file + ": 是审核工程，不能由它生成审核").toStdString());
+    EXPECT_EQ(form.calls.last(), "hide");
+}
+
 TEST_F(BidReader, APlugInCanRefuseAtEachOfItsThreeChecks)
 {
     RefusingPlugin plugin;

@@ -100,6 +100,19 @@ TEST_F(JobReader, RefusesAnAuditOnEitherSideOfAPair)
     }
 }
 
+TEST_F(JobReader, RefusesAnAuditWhoseOverviewIsPlainByItsModel)
+{
+    read(approved);
+    const QString plainOverview = unpacked(approved) + "Overview.ini";
+    const QString audit = altered(
+        saved(*provider), [&](const QString& folder) { copyFile(plainOverview, folder + "Overview.ini", true); });
+    const QString file = makeWorkingFolder() + "dressed.quill6";
+    copyFile(audit, file, true);
+    EXPECT_EQ(failureOf([&] { read(file); }), (file + ": 是审核工程，不能由它生成审核").toStdString());
+    EXPECT_EQ(failureOf([&] { compare(file, approved); }),
+              (file + ": 是审核工程，不能作为对比审核的送审或审定工程").toStdString());
+}
+
 TEST_F(JobReader, RefusalsLeaveNoEditorCopy)
 {
     const TestMessageBox box;

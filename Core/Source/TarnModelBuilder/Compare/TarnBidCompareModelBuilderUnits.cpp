@@ -49,7 +49,9 @@ void TarnBidCompareModelBuilder::buildJobModels()
     TarnCompareThreadManager manager(this, m_in.progressForm);
     for (const VelaRecord& node : recordsInTreeOrder(nodes()))
         prepareNode(node, manager);
+    beginJobPreviews();
     manager.startThreads();
+    endJobPreviews();
 
     // The units came back in the order in which their threads ended, which must not show in the result.
     QuillBidResUtils::orderByUnit(m_model);

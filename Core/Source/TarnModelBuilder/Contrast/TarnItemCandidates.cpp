@@ -22,20 +22,20 @@ TarnItemCandidates::TarnItemCandidates(TarnSides<VelaTable> items, bool isBillIt
     m_candidates.reserve(count);
     m_keys.reserve(count);
     for (VelaRecord& item : m_approved.records()) {
-        const QString text = makeItemKey(item, m_isBillItem);
+        const VelaRecord title = titleOf(item);
+        const KeyText text{makeItemKey(item, m_isBillItem), bool(title)};
         auto key = m_keys.find(text);
         if (key == m_keys.end()) {
             key = m_keys.insert(text, m_keys.size());
             m_countOfKey.push_back(0);
         }
         ++m_countOfKey[*key];
-        const VelaRecord title = titleOf(item);
-        m_candidates.push_back({std::move(item), *key, numberOfTitle(title), bool(title)});
+        m_candidates.push_back({std::move(item), *key, numberOfTitle(title)});
     }
 
     m_index.reserve(count);
     for (int i = 0; i < count; ++i) {
-        const auto& [item, key, title, hasTitle] = m_candidates[i];
+        const auto& [item, key, title] = m_candidates[i];
         m_index.add({key}, i);
         if (m_countOfKey[key] == 1)
             continue;
@@ -48,12 +48,10 @@ TarnItemCandidates::TarnItemCandidates(TarnSides<VelaTable> items, bool isBillIt
 
 VelaRecord TarnItemCandidates::pickItemCandidate(const VelaRecord& submitted)
 {
-    const int key = m_keys.value(makeItemKey(submitted, m_isBillItem), kNone);
-    const int head = key == kNone ? kNone : first({key});
-    if (head == kNone || !m_candidates[head].hasTitle)
-        return {};
     const VelaRecord submittedTitle = titleOf(submitted);
-    if (!submittedTitle)
+    const int key = m_keys.value({makeItemKey(submitted, m_isBillItem), bool(submittedTitle)}, kNone);
+    const int head = key == kNone ? kNone : first({key});
+    if (head == kNone)
         return {};
 
     const int title = numberOfTitle(submittedTitle);

@@ -20,6 +20,8 @@ public:
 
     /// Takes an item of the submitted one's key out of the candidates: the first with its title's description and its
     /// quantity, else the first with that description, else the first with that quantity, else the first.
+    /// An item under a title is offered only those under a title, and one without a title (which a unit may hold, and
+    /// a norm item of norm pricing may too) only those without one, among which the quantity decides.
     /// Empty when there is none, or when the chosen one is kept for a submitted item under its own title.
     VelaRecord pickItemCandidate(const VelaRecord& submitted);
 
@@ -44,8 +46,9 @@ private:
         VelaRecord item; ///< empty once it is taken
         int key;
         int title;
-        bool hasTitle;
     };
+    /// An item's key, and whether it lies under a title: the two kinds never pair with each other.
+    using KeyText = QPair<QString, bool>;
     using Reservations = QHash<QPair<int, QString>, std::vector<int>>;
 
     VelaRecord titleOf(const VelaRecord& item) const;
@@ -61,7 +64,7 @@ private:
     QString m_titleLink;
 
     std::vector<Candidate> m_candidates;
-    QHash<QString, int> m_keys;
+    QHash<KeyText, int> m_keys;
     std::vector<int> m_countOfKey;
     QHash<QString, int> m_titles; ///< by folded description
     TarnCandidateIndex<Traits, TraitsHash> m_index;
