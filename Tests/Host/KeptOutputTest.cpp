@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <future>
 
@@ -20,6 +22,28 @@ QString copied(const QString& file, const QString& name)
 {
     EXPECT_TRUE(QFile::copy(file, name));
     return name;
+}
+
+/// A command that writes to a file that exists, the user's own.
+struct Replacing
+{
+    const char* name;
+    QStringList command; ///< without "-o" and the file
+    QString file;
+};
+
+QList<Replacing> replacings(const QString& folder)
+{
+    const QString audit = madeByHost({"generate", packed(projectOf({oneItemUnit(300)}), "a.quill6")});
+    const QString edited = copied(audit, folder + "edited.tarn6");
+    const QString output = copied(audit, folder + "output.tarn6");
+    return {
+        {"a write-back", QStringList{"delete", edited} + deleteItem, edited},
+        {"an output that exists",
+         {"compare", packed(projectOf({oneItemUnit(100)}), "a.quill6"),
+          packed(projectOf({oneItemUnit(90)}), "b.quill6")},
+         output},
+    };
 }
 
 } // namespace
@@ -51,4 +75,21 @@ TEST(KeptOutput, AnEditOfAFileThatAnotherProgramWritesIntoMeanwhileFailsAndKeeps
     EXPECT_EQ(std::ranges::count(refused.err, '\n'), 1) << refused;
     EXPECT_TRUE(readFile(big) == readFile(other));
     EXPECT_EQ(filesBelow(folder), QStringList{"big.tarn6"}) << "a temporary file was left";
+}
+
+TEST(KeptOutput, AFileThatNobodyMayWriteIsRefusedAndKeptForRootToo)
+{
+    const QString folder = makeWorkingFolder();
+    for (const Replacing& replacing : replacings(folder)) {
+        SCOPED_TRACE(replacing.name);
+        const QByteArray old = readFile(replacing.file);
+        ASSERT_EQ(::chmod(QFile::encodeName(replacing.file).constData(), 0444), 0);
+
+        const HostRun run = runHost(replacing.command + QStringList{"-o", replacing.file});
+        EXPECT_EQ(run.status, 1) << run;
+        EXPECT_THAT(run.err, HasSubstr((replacing.file + ": is read-only").toStdString()));
+        EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << run;
+        EXPECT_TRUE(readFile(replacing.file) == old);
+    }
+    EXPECT_EQ(filesBelow(folder), (QStringList{"edited.tarn6", "output.tarn6"}));
 }

@@ -1,5 +1,5 @@
 // What a replace keeps of the file that it replaces, and what it refuses to replace: a file that another program has
-// changed since a write-back read it.
+// changed since a write-back read it, and a file that nobody may write.
 
 #include "NimbFileUtils.h"
 #include "TestSupport.h"
@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,6 +46,19 @@ void dateBack(const QString& path)
 QStringList entriesOf(const Folder& folder)
 {
     return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+}
+
+/// How a file is replaced: by a write-back of it, or as an output that exists.
+enum class Replace { WriteBack, ExistingOutput };
+
+void replaceFile(const QString& path, Replace replace, const QByteArray& content)
+{
+    std::optional<NimbWriteBack> writeBack;
+    if (replace == Replace::WriteBack) {
+        writeBack.emplace(path);
+        readInputFile(path);
+    }
+    writeFileDurably(path, content);
 }
 
 } // namespace
@@ -84,4 +99,34 @@ TEST(KeptFile, AWriteBackKeepsTheFileThatAnotherProgramChangedInPlaceMeanwhile)
     EXPECT_THAT(failureOf([&] { writeFileDurably(file, "01, edited"); }),
                 HasSubstr("has been changed since it was read"));
     EXPECT_EQ(readFile(file), "another program's");
+}
+
+TEST(KeptFile, AFileThatNobodyMayWriteIsReadOnlyForRootToo)
+{
+    const Folder folder;
+    const QString file = folder + "output";
+    const struct
+    {
+        mode_t mode;
+        bool isReadOnly;
+    } cases[] = {
+        {0444, true},  {0400, true},  {0000, true},  {0555, true},  {04555, true},
+        {0644, false}, {0200, false}, {0020, false}, {0002, false},
+    };
+    for (const Replace replace : {Replace::WriteBack, Replace::ExistingOutput}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.mode);
+            writeFile(file, "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
+            if (c.isReadOnly) {
+                EXPECT_THAT(failureOf([&] { replaceFile(file, replace, "new"); }),
+                            HasSubstr((file + ": is read-only").toStdString()));
+                EXPECT_EQ(readFile(file), "old");
+            } else {
+                replaceFile(file, replace, "new");
+                EXPECT_EQ(readFile(file), "new");
+            }
+            EXPECT_EQ(entriesOf(folder), QStringList{"output"});
+        }
+    }
 }
