@@ -3,6 +3,7 @@
 #include "NimbDescriptor.h"
 #include "NimbFileIdentity.h"
 #include "NimbFileSystem.h"
+#include "NimbKeptAttributes.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -188,10 +189,8 @@ void writeFileDurably(const QString& path, const QByteArray& content)
         throw writeFailure(path);
     DurableFile file(folder.get(), path);
     writeAll(file.descriptor(), path, content.constData(), content.size());
-    // Set-ID bits were given to the old content, not to this one, as a write in place would clear them too.
-    constexpr mode_t kPermissions = 07777 & ~(S_ISUID | S_ISGID);
-    if (exists && ::fchmod(file.descriptor(), existing.st_mode & kPermissions) != 0)
-        throw writeFailure(path);
+    if (exists)
+        keepAttributesOf(folder.get(), name, file.descriptor(), path);
     if (::fsync(file.descriptor()) != 0)
         throw writeFailure(path);
     file.replace(name);

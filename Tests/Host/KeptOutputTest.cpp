@@ -1,6 +1,7 @@
 // What an edit or an output that replaces a file keeps of it, and what it refuses to replace, as a user sees it.
 
 #include "NimbFileUtils.h"
+#include "TestAttributes.h"
 #include "TestHost.h"
 #include "TestPackages.h"
 
@@ -75,6 +76,29 @@ TEST(KeptOutput, AnEditOfAFileThatAnotherProgramWritesIntoMeanwhileFailsAndKeeps
     EXPECT_EQ(std::ranges::count(refused.err, '\n'), 1) << refused;
     EXPECT_TRUE(readFile(big) == readFile(other));
     EXPECT_EQ(filesBelow(folder), QStringList{"big.tarn6"}) << "a temporary file was left";
+}
+
+TEST(KeptOutput, AReplacedFileKeepsItsOwnerGroupAccessListAndUserAttributes)
+{
+    const QString folder = makeWorkingFolder();
+    if (const QString missing = attributesMissingIn(folder); !missing.isEmpty())
+        GTEST_SKIP() << "the test folder's file system has " << missing.toStdString();
+    const TestOwnership shared{kNobody, kNoGroup, 0640};
+    const QMap<QByteArray, QByteArray> attributes{{"user.note", "the team's"},
+                                                  {kAccessList, accessListWith(kNobody + 1, 04, 0640)}};
+    for (const Replacing& replacing : replacings(folder)) {
+        SCOPED_TRACE(replacing.name);
+        const QByteArray old = readFile(replacing.file);
+        for (auto attribute = attributes.begin(); attribute != attributes.end(); ++attribute)
+            setAttribute(replacing.file, attribute.key().constData(), attribute.value());
+        setOwnership(replacing.file, shared);
+
+        const HostRun run = runHost(replacing.command + QStringList{"-o", replacing.file});
+        EXPECT_EQ(run.status, 0) << run;
+        EXPECT_FALSE(readFile(replacing.file) == old);
+        EXPECT_EQ(ownershipOf(replacing.file), shared);
+        EXPECT_EQ(keptAttributesOf(replacing.file), attributes);
+    }
 }
 
 TEST(KeptOutput, AFileThatNobodyMayWriteIsRefusedAndKeptForRootToo)
