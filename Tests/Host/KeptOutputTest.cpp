@@ -7,8 +7,11 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <future>
@@ -45,6 +48,38 @@ QList<Replacing> replacings(const QString& folder)
           packed(projectOf({oneItemUnit(90)}), "b.quill6")},
          output},
     };
+}
+
+/// The host, run as the user and group that own nothing, who may not give a file to another.
+class NobodysProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override
+    {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(EXIT_FAILURE);
+    }
+};
+
+/// Runs the host as nobody in `folder`, which nobody may use, with a TMPDIR of its own there.
+HostRun runHostAsNobody(const QStringList& arguments, const QString& folder)
+{
+    const QString temporary = folder + "/tmp";
+    forceDirectories(temporary);
+    EXPECT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    EXPECT_EQ(::chmod(QFile::encodeName(temporary).constData(), 0777), 0);
+    NobodysProcess host;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.remove("TARN_PASSWORD");
+    variables.insert("TMPDIR", temporary);
+    host.setProcessEnvironment(variables);
+    host.setWorkingDirectory(folder);
+    host.setStandardInputFile(QProcess::nullDevice());
+    host.start(normalizedPath(TestContext::testInstallPath() + "/../../bin/tarn-host"), arguments);
+    constexpr int kPatienceMs = 300'000;
+    const bool ended = host.waitForFinished(kPatienceMs) && host.exitStatus() == QProcess::NormalExit;
+    return {ended ? host.exitCode() : -1, host.readAllStandardOutput().toStdString(),
+            host.readAllStandardError().toStdString()};
 }
 
 } // namespace
@@ -116,4 +151,22 @@ TEST(KeptOutput, AFileThatNobodyMayWriteIsRefusedAndKeptForRootToo)
         EXPECT_TRUE(readFile(replacing.file) == old);
     }
     EXPECT_EQ(filesBelow(folder), (QStringList{"edited.tarn6", "output.tarn6"}));
+}
+
+TEST(KeptOutput, AWriterThatMayNotGiveTheFileItsOwnerFailsNamingItAndKeepsTheFile)
+{
+    const QTemporaryDir folder; // where nobody may reach it
+    const QString submitted = copied(packed(projectOf({oneItemUnit(100)}), "a.quill6"), folder.filePath("a.quill6"));
+    const QString approved = copied(packed(projectOf({oneItemUnit(90)}), "b.quill6"), folder.filePath("b.quill6"));
+    const QString output = folder.filePath("output.tarn6");
+    writeFile(output, "earlier work");
+    ASSERT_EQ(::chmod(QFile::encodeName(output).constData(), 0666), 0);
+
+    const HostRun run = runHostAsNobody({"compare", submitted, approved, "-o", output}, folder.path());
+    EXPECT_EQ(run.status, 1) << run;
+    EXPECT_THAT(run.err, HasSubstr((output + ": cannot keep its owner root: Operation not permitted").toStdString()));
+    EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << run;
+    EXPECT_EQ(readFile(output), "earlier work");
+    EXPECT_EQ(ownershipOf(output), (TestOwnership{0, 0, 0666}));
+    EXPECT_EQ(filesBelow(folder.path()), (QStringList{"a.quill6", "b.quill6", "output.tarn6"}));
 }
