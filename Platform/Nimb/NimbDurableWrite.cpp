@@ -3,6 +3,7 @@
 #include "NimbDescriptor.h"
 #include "NimbFileIdentity.h"
 #include "NimbFileSystem.h"
+#include "NimbKeptAttributes.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -105,6 +106,24 @@ private:
     bool m_placed = false;
 };
 
+/// No one may write the file: its mode has no write bit for its owner, its group or others.
+bool isReadOnly(const struct stat& file)
+{
+    constexpr mode_t kAnyoneWrites = S_IWUSR | S_IWGRP | S_IWOTH;
+    return (file.st_mode & kAnyoneWrites) == 0;
+}
+
+NimbException readOnlyRefusal(const QString& path)
+{
+    const QString cause = QStringLiteral("is read-only");
+    return NimbException(path + QStringLiteral(": ") + cause, {.role = roleOf(path, NimbFileRole::Output),
+                                                               .file = path,
+                                                               .entry = {},
+                                                               .cause = cause,
+                                                               .error = 0,
+                                                               .writing = true});
+}
+
 } // namespace
 
 NimbWriteBack::NimbWriteBack(const QString& path, const std::function<void()>& onWait)
@@ -162,15 +181,16 @@ void writeFileDurably(const QString& path, const QByteArray& content)
     const bool exists = ::fstatat(folder.get(), name.constData(), &existing, 0) == 0;
     if (exists && !S_ISREG(existing.st_mode))
         throw NimbWriteFailure(path, QStringLiteral("it is not a regular file"), roleOf(path, NimbFileRole::Output));
-    // The rename needs only the folder's permission, but a file that its owner made read-only is kept as it is.
+    // The rename needs only the folder's permission, but a file that its owner made read-only is kept as it is: one
+    // that nobody may write even for root, who may write anything, as `rm` asks before it removes such a file.
+    if (exists && isReadOnly(existing))
+        throw readOnlyRefusal(path);
     if (exists && ::faccessat(folder.get(), name.constData(), W_OK, AT_EACCESS) != 0)
         throw writeFailure(path);
     DurableFile file(folder.get(), path);
     writeAll(file.descriptor(), path, content.constData(), content.size());
-    // Set-ID bits were given to the old content, not to this one, as a write in place would clear them too.
-    constexpr mode_t kPermissions = 07777 & ~(S_ISUID | S_ISGID);
-    if (exists && ::fchmod(file.descriptor(), existing.st_mode & kPermissions) != 0)
-        throw writeFailure(path);
+    if (exists)
+        keepAttributesOf(folder.get(), name, file.descriptor(), path);
     if (::fsync(file.descriptor()) != 0)
         throw writeFailure(path);
     file.replace(name);

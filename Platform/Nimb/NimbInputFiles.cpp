@@ -15,16 +15,26 @@
 #include <mutex>
 #include <vector>
 
-std::optional<NimbFileIdentity> identityOf(int folder, const char* name, int flags)
+std::optional<NimbFileStatus> statusOf(int folder, const char* name, int flags)
 {
+    constexpr unsigned kAsked = STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME | STATX_CTIME;
     struct statx status = {};
-    if (::statx(folder, name, flags | AT_STATX_SYNC_AS_STAT, STATX_INO | STATX_BTIME, &status) != 0)
+    if (::statx(folder, name, flags | AT_STATX_SYNC_AS_STAT, kAsked, &status) != 0)
         return std::nullopt;
     NimbFileIdentity identity{
         .device = makedev(status.stx_dev_major, status.stx_dev_minor), .inode = status.stx_ino, .born = std::nullopt};
     if ((status.stx_mask & STATX_BTIME) != 0)
         identity.born = {status.stx_btime.tv_sec, status.stx_btime.tv_nsec};
-    return identity;
+    const NimbFileStamp stamp{.size = static_cast<qint64>(status.stx_size),
+                              .modified = {status.stx_mtime.tv_sec, status.stx_mtime.tv_nsec},
+                              .changed = {status.stx_ctime.tv_sec, status.stx_ctime.tv_nsec}};
+    return NimbFileStatus{identity, stamp};
+}
+
+std::optional<NimbFileIdentity> identityOf(int folder, const char* name, int flags)
+{
+    const std::optional<NimbFileStatus> status = statusOf(folder, name, flags);
+    return status ? std::optional(status->identity) : std::nullopt;
 }
 
 std::optional<NimbFileIdentity> identityOf(int descriptor)
@@ -83,6 +93,7 @@ struct KnownFile
     NimbFileIdentity file;
     std::optional<NimbNameIdentity> name;
     std::optional<NimbNameIdentity> followedName;
+    std::optional<NimbFileStamp> stamp; ///< of a write-back's file, as it began or last wrote it
 };
 
 KnownFile knownFile(const QString& path, const NimbFileIdentity& file)
@@ -90,7 +101,7 @@ KnownFile knownFile(const QString& path, const NimbFileIdentity& file)
     const QByteArray given = QFile::encodeName(path);
     int error = 0;
     const QByteArray followed = followedPath(given, error);
-    return {path, file, nameIdentity(given), error == 0 ? nameIdentity(followed) : std::nullopt};
+    return {path, file, nameIdentity(given), error == 0 ? nameIdentity(followed) : std::nullopt, std::nullopt};
 }
 
 // The inputs of the process and the write-backs under way, by descriptor, which is unique while it is open.
@@ -118,6 +129,14 @@ enum class Sharing {
     OtherName, ///< a name that leads to the input's own name, which a rename would replace
 };
 
+NimbException changedMeanwhile(const QString& output, const char* change)
+{
+    const QString cause = QStringLiteral("has been %1 since it was read, and the edit would overwrite it").arg(change);
+    return NimbException(
+        output + QStringLiteral(": ") + cause,
+        {.role = NimbFileRole::Output, .file = output, .entry = {}, .cause = cause, .error = 0, .writing = true});
+}
+
 NimbException sharingRefusal(const QString& output, const QString& input, Sharing sharing)
 {
     const QString cause =
@@ -134,6 +153,9 @@ NimbException sharingRefusal(const QString& output, const QString& input, Sharin
 void beginWriteBack(int descriptor, const QString& path, const NimbFileIdentity& file)
 {
     KnownFile known = knownFile(path, file);
+    // Taken before the file is read, so that whatever another program writes into it from now on shows at the replace.
+    if (const std::optional<NimbFileStatus> status = statusOf(descriptor, "", AT_EMPTY_PATH))
+        known.stamp = status->stamp;
     const std::scoped_lock lock(knownFilesMutex);
     writeBacks.insert_or_assign(descriptor, std::move(known));
 }
@@ -147,9 +169,11 @@ void endWriteBack(int descriptor)
 void checkReplacedSparesInputs(int folder, const QByteArray& name, const QString& output)
 {
     struct stat own = {};
-    const std::optional<NimbFileIdentity> replaced = identityOf(folder, name.constData(), 0);
-    if (!replaced || ::fstatat(folder, name.constData(), &own, AT_SYMLINK_NOFOLLOW) != 0)
+    // One look gives the file and its stamp, so that the stamp is of the file that the name leads to.
+    const std::optional<NimbFileStatus> replacedStatus = statusOf(folder, name.constData(), 0);
+    if (!replacedStatus || ::fstatat(folder, name.constData(), &own, AT_SYMLINK_NOFOLLOW) != 0)
         return;
+    const std::optional<NimbFileIdentity> replaced = replacedStatus->identity;
     const std::optional<NimbFileIdentity> folderIdentity = identityOf(folder);
     const std::optional<NimbNameIdentity> replacedName =
         folderIdentity ? std::optional(NimbNameIdentity{*folderIdentity, name}) : std::nullopt;
@@ -161,12 +185,16 @@ void checkReplacedSparesInputs(int folder, const QByteArray& name, const QString
     const bool isReplacedMeanwhile = std::ranges::any_of(writeBacks, [&](const auto& entry) {
         return outputName && entry.second.name == outputName && !(entry.second.file == *replaced);
     });
-    if (isReplacedMeanwhile) {
-        const QString cause = QStringLiteral("has been replaced since it was read, and the edit would overwrite it");
-        throw NimbException(
-            output + QStringLiteral(": ") + cause,
-            {.role = NimbFileRole::Output, .file = output, .entry = {}, .cause = cause, .error = 0, .writing = true});
-    }
+    if (isReplacedMeanwhile)
+        throw changedMeanwhile(output, "replaced");
+    // And one that another program has written into, as `cp` does, is kept as well.
+    const bool isChangedMeanwhile = std::ranges::any_of(writeBacks, [&](const auto& entry) {
+        const KnownFile& writeBack = entry.second;
+        return outputName && writeBack.name == outputName && writeBack.stamp &&
+               !(*writeBack.stamp == replacedStatus->stamp);
+    });
+    if (isChangedMeanwhile)
+        throw changedMeanwhile(output, "changed");
     std::vector<const KnownFile*> known;
     known.reserve(inputFiles.size() + writeBacks.size());
     for (const KnownFile& input : inputFiles)
@@ -190,13 +218,15 @@ void checkReplacedSparesInputs(int folder, const QByteArray& name, const QString
 void heldFileReplaced(const QString& output, int descriptor)
 {
     const std::optional<NimbNameIdentity> outputName = nameIdentity(QFile::encodeName(output));
-    const std::optional<NimbFileIdentity> written = identityOf(descriptor);
+    const std::optional<NimbFileStatus> written = statusOf(descriptor, "", AT_EMPTY_PATH);
     if (!outputName || !written)
         return;
     const std::scoped_lock lock(knownFilesMutex);
     for (auto& [held, writeBack] : writeBacks) {
-        if (writeBack.name == outputName)
-            writeBack.file = *written;
+        if (writeBack.name == outputName) {
+            writeBack.file = written->identity;
+            writeBack.stamp = written->stamp;
+        }
     }
 }
 

@@ -27,6 +27,25 @@ struct NimbFileIdentity
     }
 };
 
+/// What shows that a file has changed while it stayed the same file: its size and the times of the last change to its
+/// content and to its state, to the nanosecond. A write into the file, as `cp` makes into a file that exists, changes
+/// them; reading it does not.
+struct NimbFileStamp
+{
+    qint64 size = 0;
+    std::pair<qint64, quint32> modified;
+    std::pair<qint64, quint32> changed;
+
+    bool operator==(const NimbFileStamp& other) const = default;
+};
+
+/// A file and its stamp, as one look of the system's gives them.
+struct NimbFileStatus
+{
+    NimbFileIdentity identity;
+    NimbFileStamp stamp;
+};
+
 /// A name in a folder, the folder known by its identity, so that two spellings of one name compare equal.
 struct NimbNameIdentity
 {
@@ -39,6 +58,8 @@ struct NimbNameIdentity
 /// The identity of `name` in `folder` (a descriptor or AT_FDCWD), with the statx() `flags`; none when it is missing.
 std::optional<NimbFileIdentity> identityOf(int folder, const char* name, int flags);
 std::optional<NimbFileIdentity> identityOf(int descriptor);
+/// As identityOf(), with the stamp of the file.
+std::optional<NimbFileStatus> statusOf(int folder, const char* name, int flags);
 
 /// The folder part, with its separator, and the last part of a path: "a/b" is "a/" and "b".
 std::pair<QByteArray, QByteArray> splitPath(const QByteArray& path);
@@ -54,14 +75,16 @@ std::optional<NimbNameIdentity> nameIdentity(const QByteArray& path);
 QByteArray followedPath(QByteArray path, int& error);
 
 /// A write-back of `path`, open as `descriptor` and locked, is under way: writeFileDurably() may replace that file
-/// under that very name. The descriptor is its key until endWriteBack().
+/// under that very name, as long as it is the file that the write-back holds, unchanged since this call. The descriptor
+/// is its key until endWriteBack().
 void beginWriteBack(int descriptor, const QString& path, const NimbFileIdentity& file);
 void endWriteBack(int descriptor);
 
 /// Refuses to replace `name` in `folder`, which `output` leads to, when it is or leads to a file that the process read
 /// or edits, unless a write-back of that file under the name `output` is under way; and a write-back's file that
-/// another program has put in its place since it was read.
+/// another program has put in its place, or written into, since it was read.
 void checkReplacedSparesInputs(int folder, const QByteArray& name, const QString& output);
 
-/// From now on a write-back of `output` edits the file that it has just written there, open as `descriptor`.
+/// From now on a write-back of `output` edits the file that it has just written there, open as `descriptor`, as it
+/// stands now.
 void heldFileReplaced(const QString& output, int descriptor);

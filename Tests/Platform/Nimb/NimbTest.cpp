@@ -546,7 +546,8 @@ TEST(Files, AReadOnlyFileIsNotReplacedAndAReplacedOneKeepsItsModeButNoSetId)
     const OutsideFolder outside;
     const QString readOnly = outside + "read-only";
     writeFile(readOnly, "old");
-    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    // Read-only to this writer alone, as another's file is (one that nobody may write is refused by its mode).
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0644), 0);
     {
         const Unwritable refused("read-only"); // root may write anything, so the test plays the system's part
         EXPECT_THAT(failureOf([&] { writeFileDurably(readOnly, "new"); }),
