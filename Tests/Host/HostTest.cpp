@@ -255,6 +255,7 @@ TEST(Host, UpgradeWarnsOnStandardErrorAndNamesTheUnits)
                                             const VelaRecord node = businessTable(bid, ptnBidNode).findByID(id);
                                             node.setAsInteger(pfnEstiType, EstiType::NoModel);
                                         }
+                                        businessTable(bid, ptnBidNode).findByID(3).setAsString(pfnNodeName, "甲; 乙");
                                     });
                                     deleteFile(folder + "VelaFiles/Quill_3.VELA");
                                     deleteFile(folder + "VelaFiles/Quill_4.VELA");
@@ -263,7 +264,7 @@ TEST(Host, UpgradeWarnsOnStandardErrorAndNamesTheUnits)
     EXPECT_EQ(run.status, 0) << run;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err,
-              "tarn-host: warning: 项目中存在单位工程费用，这笔费用升级后会丢失 (单位工程 «单位3», ID 3; «单位4», "
+              "tarn-host: warning: 项目中存在单位工程费用，这笔费用升级后会丢失 (单位工程 «甲; 乙», ID 3; «单位4», "
               "ID 4)\n");
 }
 
