@@ -109,6 +109,20 @@ void checkFit(const Command& command, const QStringList& files, const QStringLis
     }
 }
 
+/// An empty name is no file: taken for none it would drop what was asked for, and read it would name nothing.
+void checkFileNames(const Command& command, const QStringList& files, const QCommandLineParser& parser)
+{
+    const QStringList placeholders = QString::fromLatin1(command.synopsis).split(u' ');
+    for (qsizetype index = 0; index < files.size(); ++index) {
+        if (files.at(index).isEmpty())
+            throw UsageError(placeholders.at(index) + " takes a file name");
+    }
+    for (const QString& option : {QStringLiteral("o"), QStringLiteral("options")}) {
+        if (parser.isSet(option) && parser.value(option).isEmpty())
+            throw UsageError(spelled(option) + " takes a file name");
+    }
+}
+
 int idOf(const QString& option, const QString& text)
 {
     bool isNumber = false;
@@ -161,10 +175,9 @@ Arguments parseCommandLine(const QStringList& words)
     arguments.command = &findCommand(parser.positionalArguments().value(0));
     arguments.files = parser.positionalArguments().mid(1);
     checkFit(*arguments.command, arguments.files, parser.optionNames());
+    checkFileNames(*arguments.command, arguments.files, parser);
 
     arguments.output = parser.value("o");
-    if (parser.isSet("o") && arguments.output.isEmpty())
-        throw UsageError(QStringLiteral("-o takes a file name"));
     if (parser.isSet("unit"))
         arguments.unit = idOf("unit", parser.value("unit"));
     arguments.table = parser.value("table");

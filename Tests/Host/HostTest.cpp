@@ -939,6 +939,21 @@ TEST(Host, WrongUsageExitsWithTwo)
         EXPECT_THAT(run.err, HasSubstr("--help"));
         EXPECT_EQ(run.out, "");
     }
+    // An empty file name is no file, and taken for none it would drop what the user asked for.
+    const std::pair<QStringList, const char*> empty[] = {
+        {{"compare", "a.quill6", "b.quill6", "-o", "c.tarn6", "--options", ""}, "--options takes a file name"},
+        {{"compare", "a.quill6", "b.quill6", "-o", "c.tarn6", "--options="}, "--options takes a file name"},
+        {{"generate", "a.quill6", "-o", ""}, "-o takes a file name"},
+        {{"compare", "", "b.quill6", "-o", "c.tarn6"}, "SUBMITTED takes a file name"},
+        {{"compare", "a.quill6", "", "-o", "c.tarn6"}, "APPROVED takes a file name"},
+        {{"show", ""}, "AUDIT takes a file name"},
+        {{"pack", "", "-o", "a.quill6"}, "DESCRIPTION.json takes a file name"},
+    };
+    for (const auto& [arguments, cause] : empty) {
+        const HostRun run = runHost(arguments);
+        EXPECT_EQ(run.status, 2) << arguments.join(' ').toStdString();
+        EXPECT_EQ(run.err, std::string("tarn-host: ") + cause + " (see --help)\n");
+    }
     const HostRun help = runHost({"compare", "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_THAT(help.out, HasSubstr("compare SUBMITTED APPROVED -o AUDIT"));
