@@ -782,12 +782,18 @@ TEST(Host, AnOptionsFileThatCannotBeTakenAsMeantIsRefusedWithItsLineAndKey)
         {"[FileCompare]\nCompareBQName=0\n\ncomparebqname=1\n", "line 4: comparebqname: is given twice"},
         {"[FileComapre]\nCompareBQName=false\n", "line 1: [FileComapre]: there is no such section"},
         {"[FileCompare]\nCompareBQName false\n", "line 2: is neither a [section], a key=value nor a ; comment"},
+        // A lone CR ends a line as well, so that the key named is the key alone.
+        {"[FileCompare]\rCompareBQNam=false\r", "user.ini: line 2: CompareBQNam: there is no such option"},
+        {"[FileCompare]\r\nCompareBQName=0\r\rCompareBQName=1\r", "line 4: CompareBQName: is given twice"},
     };
     for (const auto& [text, cause] : cases)
         expectFailure({"compare", plain, plain, "--options", fileWith("user.ini", text)}, "user.ini", cause);
     const QString sound = fileWith("user.ini", "\xEF\xBB\xBF; mine\r\n[filecompare]\r\n  CompareBQName = TRUE \r\n"
                                                "[PopupMatchSSItem]\nIsPopupMatchSSItem=off\n");
-    EXPECT_EQ(runHost({"compare", plain, plain, "--options", sound, "-o", makeWorkingFolder() + "a.tarn6"}).status, 0);
+    const QString oldMac = fileWith("user.ini", "[FileCompare]\rCompareBQName=false\r");
+    for (const QString& options : {sound, oldMac})
+        EXPECT_EQ(
+            runHost({"compare", plain, plain, "--options", options, "-o", makeWorkingFolder() + "a.tarn6"}).status, 0);
 }
 
 TEST(Host, APasswordComesFromTheEnvironmentAndStaysOnTheAudit)

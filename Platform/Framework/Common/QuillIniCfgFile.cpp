@@ -5,6 +5,7 @@
 #include "QuillFileUtils.h"
 #include "QuillNames.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -86,7 +87,9 @@ std::vector<QuillIniCfgFile::Switch> QuillIniCfgFile::parse(const QString& path,
     QSet<QString> seen;
     QString section;
     int lineNumber = 0;
-    for (const QString& rawLine : text.split(u'\n')) {
+    // A lone CR ends a line too, as older editors wrote them; kept inside a line it would join two lines into one key.
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    for (const QString& rawLine : text.split(lineEnd)) {
         ++lineNumber;
         const QString line = rawLine.trimmed();
         const auto refuse = [&](const QString& what, const QString& cause) {
