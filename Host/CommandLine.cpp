@@ -195,6 +195,16 @@ Arguments parseCommandLine(const QStringList& words)
     return arguments;
 }
 
+QStringList writeBackCommands()
+{
+    QStringList names;
+    for (const Command& command : kCommands) {
+        if (command.writesBack)
+            names.append(command.name);
+    }
+    return names;
+}
+
 QString helpText()
 {
     QString text = QStringLiteral("Usage: tarn-host COMMAND [OPTIONS]\n\nCommands:\n");

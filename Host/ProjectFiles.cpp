@@ -40,6 +40,14 @@ QuillProjectOverview checkInput(const QString& file, bool wantAudit, const QStri
                      .arg(moduleCode(owner), moduleCode(chosen)));
 }
 
+/// The output is the very file that the command reads: no other name for it, which would be refused as one.
+[[noreturn]] void refuseWriteBack(const QString& output, const QString& input)
+{
+    const QString commands = writeBackCommands().join(QStringLiteral(" and "));
+    refuse(output, (output == input ? QStringLiteral("is the input") : "is the input " + input) + ", and only " +
+                       commands + " write back to the file that they read");
+}
+
 bool isBudgetUnit(const QuillProjectOverview& overview)
 {
     return overview.isStandAlone && overview.module == QuillModule::Budget;
@@ -74,8 +82,12 @@ void checkCommandFiles(const Arguments& arguments)
         if (!S_ISREG(status->st_mode))
             refuse(input, QStringLiteral("is not a regular file"));
         // Told now rather than after minutes of work; the write itself checks again when it replaces the output.
-        if (!arguments.output.isEmpty())
-            checkOutputSparesInput(arguments.output, input, index == 0 && arguments.command->writesBack);
+        if (arguments.output.isEmpty())
+            continue;
+        const bool mayWriteBack = index == 0 && arguments.command->writesBack;
+        if (!mayWriteBack && isSameName(arguments.output, input))
+            refuseWriteBack(arguments.output, input);
+        checkOutputSparesInput(arguments.output, input, mayWriteBack);
     }
 }
 

@@ -513,6 +513,10 @@ TEST(Host, AnOutputThatIsAnotherNameForAnInputIsRefusedAndTheInputKept)
     };
     const char* const replaces = "which the output would replace";
     const char* const hard = "is a hard link to the input";
+    const char* const writesBack = ", and only upgrade and delete write back to the file that they read";
+    const auto spelledOtherwise = [](const QString& file) {
+        return extractFilePath(file) + "./" + extractFileName(file);
+    };
     const struct
     {
         QStringList command;
@@ -527,8 +531,10 @@ TEST(Host, AnOutputThatIsAnotherNameForAnInputIsRefusedAndTheInputKept)
         {QStringList{"delete", audit} + deleteItem, audit, hardLink(audit), hard},
         {{"compare", approved, submitted, "--options", options}, options, hardLink(options), hard},
         // Only delete and upgrade may write back.
-        {{"export-unit", audit, "--unit", "2"}, audit, audit, replaces},
-        {{"pack", description}, description, description, replaces},
+        {{"export-unit", audit, "--unit", "2"}, audit, audit, writesBack},
+        {{"pack", description}, description, description, writesBack},
+        {{"compare", submitted, approved, "--options", options}, options, options, writesBack},
+        {{"export-unit", audit, "--unit", "2"}, audit, spelledOtherwise(audit), writesBack},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command.join(' ').toStdString());
