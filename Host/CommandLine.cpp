@@ -9,11 +9,22 @@
 
 namespace {
 
+/// Whether a command may write its output to the very file that it reads, an edit written back.
+constexpr bool kMayWriteBack = true;
+constexpr bool kNoWriteBack = false;
+
 // Which command takes which option: anything else on its line is wrong usage, since an option that is not acted
 // upon would let the user believe that it was.
 const Command kCommands[] = {
-    {"pack", "DESCRIPTION.json -o FILE", "make a project file from a description", 1, {"o"}, {"module"}, pack, false},
-    {"dump", "FILE", "print a project's description", 1, {}, {}, dump, false},
+    {"pack",
+     "DESCRIPTION.json -o FILE",
+     "make a project file from a description",
+     1,
+     {"o"},
+     {"module"},
+     pack,
+     kNoWriteBack},
+    {"dump", "FILE", "print a project's description", 1, {}, {}, dump, kNoWriteBack},
     {"generate",
      "FILE -o AUDIT",
      "make an audit project from one plain project",
@@ -21,7 +32,7 @@ const Command kCommands[] = {
      {"o"},
      {"module"},
      generate,
-     false},
+     kNoWriteBack},
     {"compare",
      "SUBMITTED APPROVED -o AUDIT",
      "make an audit project from a pair",
@@ -29,7 +40,7 @@ const Command kCommands[] = {
      {"o"},
      {"module", "options", "yes"},
      compare,
-     false},
+     kNoWriteBack},
     {"upgrade",
      "AUDIT -o AUDIT",
      "bring an audit project up to date and print the warnings",
@@ -37,7 +48,7 @@ const Command kCommands[] = {
      {"o"},
      {"module"},
      upgrade,
-     true},
+     kMayWriteBack},
     {"delete",
      "AUDIT [--unit ID] --table NAME --id N... -o AUDIT",
      "delete rows; those that were submitted stay as audited-out rows",
@@ -45,7 +56,7 @@ const Command kCommands[] = {
      {"o", "table", "id"},
      {"unit", "module"},
      deleteRows,
-     true},
+     kMayWriteBack},
     {"export-unit",
      "AUDIT [--unit ID] -o FILE",
      "save a unit of a project, or a stand-alone unit, as an audit project of its own",
@@ -53,7 +64,7 @@ const Command kCommands[] = {
      {"o"},
      {"unit", "module"},
      exportUnit,
-     false},
+     kNoWriteBack},
     {"show",
      "AUDIT [--unit ID]",
      "print the tree, or a unit's items, with both sides",
@@ -61,7 +72,7 @@ const Command kCommands[] = {
      {},
      {"unit", "module"},
      show,
-     false},
+     kNoWriteBack},
 };
 
 constexpr char kHelpFooter[] = R"(
