@@ -72,9 +72,7 @@ void QuillIniCfgFile::load(const QString& path)
             throw QuillException(path + QStringLiteral(": there is no such options file"));
         if (fileSize(path) > QuillIniFile::kSizeLimit)
             throw QuillException(path + QStringLiteral(": the options file is larger than any real one"));
-        // Decoded to its full size: the plain conversion stops at a NUL byte and would leave the rest unread.
-        const QByteArray content = readInputFile(path);
-        switches = parse(path, QString::fromUtf8(content.constData(), static_cast<int>(content.size())));
+        switches = parse(path, wholeUtf8(readInputFile(path)));
     }
     m_switches = std::move(switches);
 }
