@@ -90,7 +90,8 @@ TEST(Numbers, ReadBackFromTheirText)
 
 TEST(Text, UTF8IsDecodedPastANulByte)
 {
-    EXPECT_EQ(wholeUtf8(QByteArrayLiteral("a\0\xE7\x94\xB2\0")), QStringLiteral("a") + QChar(0) + QStringLiteral("甲") + QChar(0));
+    EXPECT_EQ(wholeUtf8(QByteArrayLiteral("a\0\xE7\x94\xB2\0")),
+              QStringLiteral("a") + QChar(0) + QStringLiteral("甲") + QChar(0));
     EXPECT_EQ(wholeUtf8({}), "");
 }
 
