@@ -117,8 +117,8 @@ QuillProjectOverview checkAuditInputOfModule(const Arguments& arguments)
 
 void checkAuditOutput(const Arguments& arguments)
 {
-    const bool keepsGeneration =
-        QuillFileExtUtils::isTarn5File(arguments.files.first()) && QuillFileExtUtils::isTarn5File(arguments.output);
+    // An edit written back leaves the file of generation 5 that it read under its name; a new file is of today's.
+    const bool keepsGeneration = writesBack(arguments) && QuillFileExtUtils::isTarn5File(arguments.output);
     if (!keepsGeneration && !QuillFileExtUtils::isTarn6File(arguments.output))
         refuse(arguments.output, "a new audit project needs the extension .tarn6");
 }

@@ -493,6 +493,26 @@ TEST(Host, AFileOfTheWrongKindIsAFailure)
     EXPECT_THAT(run.err, HasSubstr("missing/a.tarn6: cannot write"));
 }
 
+TEST(Host, ANewAuditIsATarn6AndOnlyAnEditWrittenBackKeepsATarn5)
+{
+    const QString generation5 =
+        fileWith("a.tarn5", readFile(madeByHost({"generate", packed(projectOf({oneItemUnit(1)}), "a.quill6")})));
+    const QString generation4 = packed(sample("generation4"), "old.tarn4");
+    const QStringList deleteItem = {"--unit", "2", "--table", "FBFXBQItem", "--id", "1"};
+    expectFailure({"upgrade", generation5}, "b.tarn5", "needs the extension .tarn6", "b.tarn5");
+    expectFailure({"export-unit", generation5, "--unit", "2"}, "b.tarn5", "needs the extension .tarn6", "b.tarn5");
+    expectFailure(QStringList{"delete", generation5} + deleteItem, "b.tarn5", "needs the extension .tarn6", "b.tarn5");
+    const QByteArray old = readFile(generation4);
+    const HostRun back = runHost({"upgrade", generation4, "-o", generation4});
+    EXPECT_EQ(back.status, 1) << back;
+    EXPECT_THAT(back.err, HasSubstr("needs the extension .tarn6"));
+    EXPECT_TRUE(readFile(generation4) == old);
+
+    EXPECT_EQ(runHost({"upgrade", generation5, "-o", generation5}).status, 0);
+    EXPECT_EQ(runHost(QStringList{"delete", generation5, "-o", generation5} + deleteItem).status, 0);
+    EXPECT_EQ(shown({generation5, "--unit", "2"}).filter("audited-out").size(), 1);
+}
+
 TEST(Host, AnOutputThatIsAnotherNameForAnInputIsRefusedAndTheInputKept)
 {
     const QString submitted = packed(projectOf({oneItemUnit(2)}), "a.quill6");
