@@ -119,6 +119,8 @@ void checkAuditOutput(const Arguments& arguments)
 {
     // An edit written back leaves the file of generation 5 that it read under its name; a new file is of today's.
     const bool keepsGeneration = writesBack(arguments) && QuillFileExtUtils::isTarn5File(arguments.output);
+    if (writesBack(arguments) && QuillFileExtUtils::isTarn4File(arguments.output))
+        refuse(arguments.output, "is a .tarn4, which is never written back: its edit needs the extension .tarn6");
     if (!keepsGeneration && !QuillFileExtUtils::isTarn6File(arguments.output))
         refuse(arguments.output, "a new audit project needs the extension .tarn6");
 }

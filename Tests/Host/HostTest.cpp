@@ -505,7 +505,7 @@ TEST(Host, ANewAuditIsATarn6AndOnlyAnEditWrittenBackKeepsATarn5)
     const QByteArray old = readFile(generation4);
     const HostRun back = runHost({"upgrade", generation4, "-o", generation4});
     EXPECT_EQ(back.status, 1) << back;
-    EXPECT_THAT(back.err, HasSubstr("needs the extension .tarn6"));
+    EXPECT_THAT(back.err, HasSubstr(": is a .tarn4, which is never written back: its edit needs the extension .tarn6"));
     EXPECT_TRUE(readFile(generation4) == old);
 
     EXPECT_EQ(runHost({"upgrade", generation5, "-o", generation5}).status, 0);
