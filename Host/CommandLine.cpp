@@ -51,7 +51,8 @@ const Command kCommands[] = {
      kMayWriteBack},
     {"delete",
      "AUDIT [--unit ID] --table NAME --id N... -o AUDIT",
-     "delete rows; those that were submitted stay as audited-out rows",
+     "delete rows; those that were submitted stay as audited-out rows, but a BidNode row\n"
+     "      takes its node away with all below it and both its sides",
      1,
      {"o", "table", "id"},
      {"unit", "module"},
@@ -77,13 +78,15 @@ const Command kCommands[] = {
 
 constexpr char kHelpFooter[] = R"(
 Options:
-  --module YS|JS|BE   budget (the default), settlement or estimate audit; not for dump
+  --module YS|JS|BE   budget (the default), settlement or estimate audit; not for dump,
+                      and show takes the file's own unless one is named
   --options FILE.ini  the user options, for compare
   --yes               answer the pair check's questions with yes, for compare
   -h, --help          print this text
 
 A password is taken from TARN_PASSWORD.
-Exit status: 0 done, 1 failed, 2 wrong usage, 3 pair refused.
+Exit status: 0 done, 1 failed, 2 wrong usage, 3 pair refused, and after a signal
+128 + its number: 129 SIGHUP, 130 SIGINT, 143 SIGTERM.
 )";
 
 QString spelled(const QString& option)
