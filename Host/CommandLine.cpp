@@ -9,11 +9,22 @@
 
 namespace {
 
+/// Whether a command may write its output to the very file that it reads, an edit written back.
+constexpr bool kMayWriteBack = true;
+constexpr bool kNoWriteBack = false;
+
 // Which command takes which option: anything else on its line is wrong usage, since an option that is not acted
 // upon would let the user believe that it was.
 const Command kCommands[] = {
-    {"pack", "DESCRIPTION.json -o FILE", "make a project file from a description", 1, {"o"}, {"module"}, pack, false},
-    {"dump", "FILE", "print a project's description", 1, {}, {}, dump, false},
+    {"pack",
+     "DESCRIPTION.json -o FILE",
+     "make a project file from a description",
+     1,
+     {"o"},
+     {"module"},
+     pack,
+     kNoWriteBack},
+    {"dump", "FILE", "print a project's description", 1, {}, {}, dump, kNoWriteBack},
     {"generate",
      "FILE -o AUDIT",
      "make an audit project from one plain project",
@@ -21,7 +32,7 @@ const Command kCommands[] = {
      {"o"},
      {"module"},
      generate,
-     false},
+     kNoWriteBack},
     {"compare",
      "SUBMITTED APPROVED -o AUDIT",
      "make an audit project from a pair",
@@ -29,7 +40,7 @@ const Command kCommands[] = {
      {"o"},
      {"module", "options", "yes"},
      compare,
-     false},
+     kNoWriteBack},
     {"upgrade",
      "AUDIT -o AUDIT",
      "bring an audit project up to date and print the warnings",
@@ -37,15 +48,16 @@ const Command kCommands[] = {
      {"o"},
      {"module"},
      upgrade,
-     true},
+     kMayWriteBack},
     {"delete",
      "AUDIT [--unit ID] --table NAME --id N... -o AUDIT",
-     "delete rows; those that were submitted stay as audited-out rows",
+     "delete rows; those that were submitted stay as audited-out rows, but a BidNode row\n"
+     "      takes its node away with all below it and both its sides",
      1,
      {"o", "table", "id"},
      {"unit", "module"},
      deleteRows,
-     true},
+     kMayWriteBack},
     {"export-unit",
      "AUDIT [--unit ID] -o FILE",
      "save a unit of a project, or a stand-alone unit, as an audit project of its own",
@@ -53,7 +65,7 @@ const Command kCommands[] = {
      {"o"},
      {"unit", "module"},
      exportUnit,
-     false},
+     kNoWriteBack},
     {"show",
      "AUDIT [--unit ID]",
      "print the tree, or a unit's items, with both sides",
@@ -61,18 +73,20 @@ const Command kCommands[] = {
      {},
      {"unit", "module"},
      show,
-     false},
+     kNoWriteBack},
 };
 
 constexpr char kHelpFooter[] = R"(
 Options:
-  --module YS|JS|BE   budget (the default), settlement or estimate audit; not for dump
+  --module YS|JS|BE   budget (the default), settlement or estimate audit; not for dump,
+                      and show takes the file's own unless one is named
   --options FILE.ini  the user options, for compare
   --yes               answer the pair check's questions with yes, for compare
   -h, --help          print this text
 
 A password is taken from TARN_PASSWORD.
-Exit status: 0 done, 1 failed, 2 wrong usage, 3 pair refused.
+Exit status: 0 done, 1 failed, 2 wrong usage, 3 pair refused, and after a signal
+128 + its number: 129 SIGHUP, 130 SIGINT, 143 SIGTERM.
 )";
 
 QString spelled(const QString& option)
@@ -106,6 +120,20 @@ void checkFit(const Command& command, const QStringList& files, const QStringLis
     for (const QString& option : options) {
         if (option != QLatin1String("id") && options.count(option) > 1)
             throw UsageError(spelled(option) + " is given twice; " + expected);
+    }
+}
+
+/// An empty name is no file: taken for none it would drop what was asked for, and read it would name nothing.
+void checkFileNames(const Command& command, const QStringList& files, const QCommandLineParser& parser)
+{
+    const QStringList placeholders = QString::fromLatin1(command.synopsis).split(u' ');
+    for (qsizetype index = 0; index < files.size(); ++index) {
+        if (files.at(index).isEmpty())
+            throw UsageError(placeholders.at(index) + " takes a file name");
+    }
+    for (const QString& option : {QStringLiteral("o"), QStringLiteral("options")}) {
+        if (parser.isSet(option) && parser.value(option).isEmpty())
+            throw UsageError(spelled(option) + " takes a file name");
     }
 }
 
@@ -161,10 +189,9 @@ Arguments parseCommandLine(const QStringList& words)
     arguments.command = &findCommand(parser.positionalArguments().value(0));
     arguments.files = parser.positionalArguments().mid(1);
     checkFit(*arguments.command, arguments.files, parser.optionNames());
+    checkFileNames(*arguments.command, arguments.files, parser);
 
     arguments.output = parser.value("o");
-    if (parser.isSet("o") && arguments.output.isEmpty())
-        throw UsageError(QStringLiteral("-o takes a file name"));
     if (parser.isSet("unit"))
         arguments.unit = idOf("unit", parser.value("unit"));
     arguments.table = parser.value("table");
@@ -180,6 +207,16 @@ Arguments parseCommandLine(const QStringList& words)
     if (arguments.password.isEmpty() && qEnvironmentVariableIsSet("TARN_PASSWORD"))
         throw UsageError(QStringLiteral("TARN_PASSWORD is set but empty"));
     return arguments;
+}
+
+QStringList writeBackCommands()
+{
+    QStringList names;
+    for (const Command& command : kCommands) {
+        if (command.writesBack)
+            names.append(command.name);
+    }
+    return names;
 }
 
 QString helpText()

@@ -51,3 +51,5 @@ struct Command
 /// Throws a UsageError. `words` begins with the program's name.
 Arguments parseCommandLine(const QStringList& words);
 QString helpText();
+/// The commands that may write an edit back to the file that they read.
+QStringList writeBackCommands();

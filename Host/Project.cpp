@@ -2,8 +2,6 @@
 
 #include "IQuillProjectWriter.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 class AutomaticMatchForm : public ITarnBidMatchForm
@@ -75,22 +73,14 @@ void Project::write()
         printMessage("warning: " + warning);
 }
 
-QStringList Project::upgradeWarnings() const
+QList<TarnUpgradeWarning> Project::upgradeWarnings() const
 {
-    QString text;
+    // As data, not the reader's text for a dialog, which numbers them and would have to be taken apart again.
     if (auto* reader = dynamic_cast<ITarnYSBidProjectReader*>(m_bidReader.get()))
-        text = reader->getErrorMessage();
+        return reader->upgradeWarnings();
     if (auto* reader = dynamic_cast<ITarnYSJobProjectReader*>(m_jobReader.get()))
-        text = reader->getErrorMessage();
-    // A list is numbered for a dialog; on a terminal each warning has a line of its own.
-    const QString listMark = QStringLiteral("@@");
-    if (!text.startsWith(listMark))
-        return text.isEmpty() ? QStringList() : QStringList{text};
-    static const QRegularExpression number(QStringLiteral("^\\d+\\. "));
-    QStringList warnings = text.mid(listMark.size()).split("<br/>", Qt::SkipEmptyParts);
-    for (QString& warning : warnings)
-        warning.remove(number);
-    return warnings;
+        return reader->upgradeWarnings();
+    return {};
 }
 
 VelaModel Project::model() const

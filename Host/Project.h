@@ -18,7 +18,7 @@ public:
     /// to warn of is printed only now, so that a failure is a single line.
     void write();
 
-    QStringList upgradeWarnings() const;
+    QList<TarnUpgradeWarning> upgradeWarnings() const;
 
     bool isStandAlone() const { return m_jobReader != nullptr; }
     IQuillServiceFacade& facade() const { return m_layer.facade(); }

@@ -40,6 +40,14 @@ QuillProjectOverview checkInput(const QString& file, bool wantAudit, const QStri
                      .arg(moduleCode(owner), moduleCode(chosen)));
 }
 
+/// The output is the very file that the command reads: no other name for it, which would be refused as one.
+[[noreturn]] void refuseWriteBack(const QString& output, const QString& input)
+{
+    const QString commands = writeBackCommands().join(QStringLiteral(" and "));
+    refuse(output, (output == input ? QStringLiteral("is the input") : "is the input " + input) + ", and only " +
+                       commands + " write back to the file that they read");
+}
+
 bool isBudgetUnit(const QuillProjectOverview& overview)
 {
     return overview.isStandAlone && overview.module == QuillModule::Budget;
@@ -74,10 +82,13 @@ void checkCommandFiles(const Arguments& arguments)
         if (!S_ISREG(status->st_mode))
             refuse(input, QStringLiteral("is not a regular file"));
         // Told now rather than after minutes of work; the write itself checks again when it replaces the output.
-        if (!arguments.output.isEmpty())
-            checkOutputSparesInput(arguments.output, input,
-                                   index == 0 && arguments.command->writesBack ? NimbOutputUse::WriteBack
-                                                                               : NimbOutputUse::NewFile);
+        if (arguments.output.isEmpty())
+            continue;
+        const bool mayWriteBack = index == 0 && arguments.command->writesBack;
+        if (!mayWriteBack && isSameName(arguments.output, input))
+            refuseWriteBack(arguments.output, input);
+        checkOutputSparesInput(arguments.output, input,
+                               mayWriteBack ? NimbOutputUse::WriteBack : NimbOutputUse::NewFile);
     }
 }
 
@@ -107,8 +118,10 @@ QuillProjectOverview checkAuditInputOfModule(const Arguments& arguments)
 
 void checkAuditOutput(const Arguments& arguments)
 {
-    const bool keepsGeneration =
-        QuillFileExtUtils::isTarn5File(arguments.files.first()) && QuillFileExtUtils::isTarn5File(arguments.output);
+    // An edit written back leaves the file of generation 5 that it read under its name; a new file is of today's.
+    const bool keepsGeneration = writesBack(arguments) && QuillFileExtUtils::isTarn5File(arguments.output);
+    if (writesBack(arguments) && QuillFileExtUtils::isTarn4File(arguments.output))
+        refuse(arguments.output, "is a .tarn4, which is never written back: its edit needs the extension .tarn6");
     if (!keepsGeneration && !QuillFileExtUtils::isTarn6File(arguments.output))
         refuse(arguments.output, "a new audit project needs the extension .tarn6");
 }

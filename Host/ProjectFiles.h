@@ -20,7 +20,8 @@ QuillProjectOverview checkAuditInput(const Arguments& arguments);
 /// The same, of the chosen module.
 QuillProjectOverview checkAuditInputOfModule(const Arguments& arguments);
 
-/// The output is a `.tarn6` file or, for an input of generation 5, of that generation.
+/// The output is a `.tarn6` file, or the very `.tarn5` file that an edit writes back to. A `.tarn4` is never written
+/// back, since its folder is of the old layout.
 void checkAuditOutput(const Arguments& arguments);
 
 /// What `pack` writes: a plain project is of the module that its extension names, so a `--module` that names another

@@ -5,6 +5,7 @@
 
 #include "IQuillProjectReader.h"
 #include "TarnTypes.h"
+#include "TarnUpgradeWarning.h"
 
 class ITarnBidMatchForm;
 
@@ -24,8 +25,10 @@ public:
 class ITarnYSBidProjectReader : public virtual ITarnBidProjectReader
 {
 public:
-    /// The warnings of an upgrade. Several are numbered, joined by "<br/>" and marked by a leading "@@".
+    /// The warnings of an upgrade, for a dialog. Several are numbered, joined by "<br/>" and marked by a leading "@@".
     virtual QString getErrorMessage() = 0;
+    /// The same warnings as data, for a host that shows them otherwise.
+    virtual QList<TarnUpgradeWarning> upgradeWarnings() const = 0;
 };
 
 class ITarnJobProjectReader : public virtual IQuillJobProjectReader
@@ -43,8 +46,9 @@ public:
 class ITarnYSJobProjectReader : public virtual ITarnJobProjectReader
 {
 public:
-    /// As ITarnYSBidProjectReader::getErrorMessage().
+    /// As ITarnYSBidProjectReader::getErrorMessage() and upgradeWarnings().
     virtual QString getErrorMessage() = 0;
+    virtual QList<TarnUpgradeWarning> upgradeWarnings() const = 0;
 };
 
 class ITarnJSBidProjectReader : public virtual ITarnBidProjectReader

@@ -42,8 +42,9 @@ ExitStatus upgrade(const Arguments& arguments)
     Project project(arguments, checkAuditInputOfModule(arguments));
     project.read(kUpgrade);
     // Before the writing, which must be the last thing that can fail.
-    for (const QString& warning : project.upgradeWarnings())
-        printMessage("warning: " + warning);
+    // On a terminal each warning has a line of its own.
+    for (const TarnUpgradeWarning& warning : project.upgradeWarnings())
+        printMessage("warning: " + warning.formatted());
     project.write();
     return ExitStatus::Done;
 }

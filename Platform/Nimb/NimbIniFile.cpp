@@ -31,7 +31,7 @@ NimbIniFile::NimbIniFile(const QString& path, qint64 sizeLimit) : m_path(path)
     if (fileSize(path) > sizeLimit)
         throw NimbException(path + QStringLiteral(": the ini file is larger than any real one"));
     const QByteArray content = readFile(path);
-    parse(QString::fromUtf8(content.constData(), static_cast<int>(content.size()))); // all of it, past a NUL too
+    parse(wholeUtf8(content));
 }
 
 void NimbIniFile::parse(const QString& text)

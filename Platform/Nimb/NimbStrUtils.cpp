@@ -59,6 +59,11 @@ bool strToBoolDef(const QString& text, bool fallback)
     return strToFloatDef(word, fallback ? 1 : 0) != 0;
 }
 
+QString wholeUtf8(const QByteArray& bytes)
+{
+    return QString::fromUtf8(bytes.constData(), bytes.size());
+}
+
 bool isLoneSurrogate(const QString& text, int index)
 {
     const QChar character = text.at(index);

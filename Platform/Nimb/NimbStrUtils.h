@@ -26,6 +26,10 @@ double strToFloatDef(const QString& text, double fallback);
 /// "true" and "false" in any case, or a number (0 is false); anything else gives `fallback`.
 bool strToBoolDef(const QString& text, bool fallback);
 
+/// All of `bytes` as UTF-8, a NUL byte and what follows it too, where QString::fromUtf8 of a QByteArray stops at the
+/// first NUL and would leave the rest of a file unread.
+QString wholeUtf8(const QByteArray& bytes);
+
 /// Whether the code unit at `index` is a surrogate that is not half of a pair, and so stands for no character.
 bool isLoneSurrogate(const QString& text, int index);
 

@@ -274,6 +274,7 @@ TEST(Host, UpgradeWarnsOnStandardErrorAndNamesTheUnits)
                                             const VelaRecord node = businessTable(bid, ptnBidNode).findByID(id);
                                             node.setAsInteger(pfnEstiType, EstiType::NoModel);
                                         }
+                                        businessTable(bid, ptnBidNode).findByID(3).setAsString(pfnNodeName, "甲; 乙");
                                     });
                                     deleteFile(folder + "VelaFiles/Quill_3.VELA");
                                     deleteFile(folder + "VelaFiles/Quill_4.VELA");
@@ -282,7 +283,7 @@ TEST(Host, UpgradeWarnsOnStandardErrorAndNamesTheUnits)
     EXPECT_EQ(run.status, 0) << run;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err,
-              "tarn-host: warning: 项目中存在单位工程费用，这笔费用升级后会丢失 (单位工程 «单位3», ID 3; «单位4», "
+              "tarn-host: warning: 项目中存在单位工程费用，这笔费用升级后会丢失 (单位工程 «甲; 乙», ID 3; «单位4», "
               "ID 4)\n");
 }
 
@@ -540,6 +541,26 @@ TEST(Host, AFileOfTheWrongKindIsAFailure)
     EXPECT_THAT(run.err, HasSubstr("missing/a.tarn6: cannot write"));
 }
 
+TEST(Host, ANewAuditIsATarn6AndOnlyAnEditWrittenBackKeepsATarn5)
+{
+    const QString generation5 =
+        fileWith("a.tarn5", readFile(madeByHost({"generate", packed(projectOf({oneItemUnit(1)}), "a.quill6")})));
+    const QString generation4 = packed(sample("generation4"), "old.tarn4");
+    const QStringList deleteItem = {"--unit", "2", "--table", "FBFXBQItem", "--id", "1"};
+    expectFailure({"upgrade", generation5}, "b.tarn5", "needs the extension .tarn6", "b.tarn5");
+    expectFailure({"export-unit", generation5, "--unit", "2"}, "b.tarn5", "needs the extension .tarn6", "b.tarn5");
+    expectFailure(QStringList{"delete", generation5} + deleteItem, "b.tarn5", "needs the extension .tarn6", "b.tarn5");
+    const QByteArray old = readFile(generation4);
+    const HostRun back = runHost({"upgrade", generation4, "-o", generation4});
+    EXPECT_EQ(back.status, 1) << back;
+    EXPECT_THAT(back.err, HasSubstr(": is a .tarn4, which is never written back: its edit needs the extension .tarn6"));
+    EXPECT_TRUE(readFile(generation4) == old);
+
+    EXPECT_EQ(runHost({"upgrade", generation5, "-o", generation5}).status, 0);
+    EXPECT_EQ(runHost(QStringList{"delete", generation5, "-o", generation5} + deleteItem).status, 0);
+    EXPECT_EQ(shown({generation5, "--unit", "2"}).filter("audited-out").size(), 1);
+}
+
 TEST(Host, AnOutputThatIsAnotherNameForAnInputIsRefusedAndTheInputKept)
 {
     const QString submitted = packed(projectOf({oneItemUnit(2)}), "a.quill6");
@@ -560,6 +581,10 @@ TEST(Host, AnOutputThatIsAnotherNameForAnInputIsRefusedAndTheInputKept)
     };
     const char* const replaces = "which the output would replace";
     const char* const hard = "is a hard link to the input";
+    const char* const writesBack = ", and only upgrade and delete write back to the file that they read";
+    const auto spelledOtherwise = [](const QString& file) {
+        return extractFilePath(file) + "./" + extractFileName(file);
+    };
     const struct
     {
         QStringList command;
@@ -574,8 +599,10 @@ TEST(Host, AnOutputThatIsAnotherNameForAnInputIsRefusedAndTheInputKept)
         {QStringList{"delete", audit} + deleteItem, audit, hardLink(audit), hard},
         {{"compare", approved, submitted, "--options", options}, options, hardLink(options), hard},
         // Only delete and upgrade may write back.
-        {{"export-unit", audit, "--unit", "2"}, audit, audit, replaces},
-        {{"pack", description}, description, description, replaces},
+        {{"export-unit", audit, "--unit", "2"}, audit, audit, writesBack},
+        {{"pack", description}, description, description, writesBack},
+        {{"compare", submitted, approved, "--options", options}, options, options, writesBack},
+        {{"export-unit", audit, "--unit", "2"}, audit, spelledOtherwise(audit), writesBack},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command.join(' ').toStdString());
@@ -829,12 +856,18 @@ TEST(Host, AnOptionsFileThatCannotBeTakenAsMeantIsRefusedWithItsLineAndKey)
         {"[FileCompare]\nCompareBQName=0\n\ncomparebqname=1\n", "line 4: comparebqname: is given twice"},
         {"[FileComapre]\nCompareBQName=false\n", "line 1: [FileComapre]: there is no such section"},
         {"[FileCompare]\nCompareBQName false\n", "line 2: is neither a [section], a key=value nor a ; comment"},
+        // A lone CR ends a line as well, so that the key named is the key alone.
+        {"[FileCompare]\rCompareBQNam=false\r", "user.ini: line 2: CompareBQNam: there is no such option"},
+        {"[FileCompare]\r\nCompareBQName=0\r\rCompareBQName=1\r", "line 4: CompareBQName: is given twice"},
     };
     for (const auto& [text, cause] : cases)
         expectFailure({"compare", plain, plain, "--options", fileWith("user.ini", text)}, "user.ini", cause);
     const QString sound = fileWith("user.ini", "\xEF\xBB\xBF; mine\r\n[filecompare]\r\n  CompareBQName = TRUE \r\n"
                                                "[PopupMatchSSItem]\nIsPopupMatchSSItem=off\n");
-    EXPECT_EQ(runHost({"compare", plain, plain, "--options", sound, "-o", makeWorkingFolder() + "a.tarn6"}).status, 0);
+    const QString oldMac = fileWith("user.ini", "[FileCompare]\rCompareBQName=false\r");
+    for (const QString& options : {sound, oldMac})
+        EXPECT_EQ(
+            runHost({"compare", plain, plain, "--options", options, "-o", makeWorkingFolder() + "a.tarn6"}).status, 0);
 }
 
 TEST(Host, APasswordComesFromTheEnvironmentAndStaysOnTheAudit)
@@ -985,6 +1018,21 @@ TEST(Host, WrongUsageExitsWithTwo)
         EXPECT_EQ(run.status, 2) << arguments.join(' ').toStdString();
         EXPECT_THAT(run.err, HasSubstr("--help"));
         EXPECT_EQ(run.out, "");
+    }
+    // An empty file name is no file, and taken for none it would drop what the user asked for.
+    const std::pair<QStringList, const char*> empty[] = {
+        {{"compare", "a.quill6", "b.quill6", "-o", "c.tarn6", "--options", ""}, "--options takes a file name"},
+        {{"compare", "a.quill6", "b.quill6", "-o", "c.tarn6", "--options="}, "--options takes a file name"},
+        {{"generate", "a.quill6", "-o", ""}, "-o takes a file name"},
+        {{"compare", "", "b.quill6", "-o", "c.tarn6"}, "SUBMITTED takes a file name"},
+        {{"compare", "a.quill6", "", "-o", "c.tarn6"}, "APPROVED takes a file name"},
+        {{"show", ""}, "AUDIT takes a file name"},
+        {{"pack", "", "-o", "a.quill6"}, "DESCRIPTION.json takes a file name"},
+    };
+    for (const auto& [arguments, cause] : empty) {
+        const HostRun run = runHost(arguments);
+        EXPECT_EQ(run.status, 2) << arguments.join(' ').toStdString();
+        EXPECT_EQ(run.err, std::string("tarn-host: ") + cause + " (see --help)\n");
     }
     const HostRun help = runHost({"compare", "--help"});
     EXPECT_EQ(help.status, 0);

@@ -9,8 +9,6 @@
 #include "QuillVelaUtils.h"
 #include "TarnReportUtils.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 constexpr int kAuditOfOneProject = 1;
@@ -98,46 +96,6 @@ void TarnUtils::setRecordGUID(const VelaRecord& record)
 void TarnUtils::setIsRealDel(const VelaRecord& record, bool auditedOut)
 {
     setIfPresent(record, pfnIsRealDel, auditedOut);
-}
-
-void TarnUtils::addWarningAbout(QStringList& warnings, const QString& text, const VelaRecord& node)
-{
-    const QString opening = QStringLiteral(" (单位工程 ");
-    const QString separator = QStringLiteral("; ");
-    const QString more = QStringLiteral("…");
-    const auto found = std::find_if(warnings.begin(), warnings.end(), [&](const QString& warning) {
-        return warning == text || warning.startsWith(text + opening);
-    });
-    if (!node) {
-        if (found == warnings.end())
-            warnings.append(text);
-        return;
-    }
-    // Units are upgraded in parallel, so the list is kept in order of the IDs rather than of arrival.
-    static const QRegularExpression idAtEnd(QStringLiteral(", ID (-?\\d+)$"));
-    QStringList named;
-    bool hasMore = false;
-    if (found != warnings.end() && *found != text) {
-        named = found->mid(text.size() + opening.size()).chopped(1).split(separator);
-        hasMore = named.last() == more;
-        if (hasMore)
-            named.removeLast();
-    }
-    const auto idOf = [&](const QString& unit) { return idAtEnd.match(unit).captured(1).toLongLong(); };
-    const auto place =
-        std::find_if(named.begin(), named.end(), [&](const QString& unit) { return idOf(unit) >= node.id(); });
-    if (place != named.end() && idOf(*place) == node.id())
-        return;
-    named.insert(place, QStringLiteral("«%1», ID %2").arg(valueIfPresent(node, pfnNodeName).toString()).arg(node.id()));
-    if (named.size() > kNamedUnits) {
-        named.removeLast();
-        hasMore = true;
-    }
-    const QString warning = text + opening + named.join(separator) + (hasMore ? separator + more : QString()) + u')';
-    if (found == warnings.end())
-        warnings.append(warning);
-    else
-        *found = warning;
 }
 
 QStringList TarnUtils::bidNodeNestTablesNames()

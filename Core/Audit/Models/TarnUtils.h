@@ -27,12 +27,6 @@ public:
     /// The full names of the nested tables of `BidNode`.
     static QStringList bidNodeNestTablesNames();
 
-    // Warnings.
-    /// Adds `text` to `warnings` once, followed by the units that it is about: " (单位工程 «name», ID n; …)", in the
-    /// order of their IDs, the first kNamedUnits of them and then "…". A null `node` adds the text alone.
-    static constexpr int kNamedUnits = 5;
-    static void addWarningAbout(QStringList& warnings, const QString& text, const VelaRecord& node);
-
     // Options and descriptive data of an audit model.
     /// An empty name leaves the project's own.
     static void setProjectName(const QString& name, const VelaModel& model);

@@ -131,10 +131,10 @@ bool canRemoveParentNode(const VelaRecord& parent)
     return parent && nodeType(parent) == NodeType::SingleItem && std::ranges::all_of(parent.children(), goesAnyway);
 }
 
-void planRemoval(const VelaRecord& node, VelaRecordList& removed, QStringList& messages)
+void planRemoval(const VelaRecord& node, VelaRecordList& removed, TarnUpgradeWarnings& warnings)
 {
     if (!isSpecial(node)) {
-        TarnUtils::addWarningAbout(messages, c_sMsgUnitCostLostOnUpgrade, node);
+        warnings.add(c_sMsgUnitCostLostOnUpgrade, node);
     } else if (const VelaRecord parent = node.masterRecord(pfnPID); canRemoveParentNode(parent)) {
         removed.push_back(parent);
     }
@@ -152,7 +152,7 @@ bool hasNoInvalidField(const VelaRecord& record)
 
 } // namespace
 
-void checkJobsForUpdate(IQuillBidDataProvider& source, IQuillContextService& context, QStringList& messages)
+void checkJobsForUpdate(IQuillBidDataProvider& source, IQuillContextService& context, TarnUpgradeWarnings& warnings)
 {
     source.closeReadOnlyBidModel();
     const VelaModel bid = QuillShareVelaUtils::loadVelaModel(source.getBidFile(), kLoadPlain);
@@ -163,7 +163,7 @@ void checkJobsForUpdate(IQuillBidDataProvider& source, IQuillContextService& con
     for (const VelaRecord& node : businessTable(bid, ptnBidNode).findAll(pfnNodeType, int(NodeType::Unit))) {
         setIfPresent(node, pfnTrade, {});
         if (isUnitWithoutModel(node)) {
-            planRemoval(node, removed, messages);
+            planRemoval(node, removed, warnings);
         } else if (!firstPricing) {
             const QString file = source.getVelaFilesPath() + CQuillFileName.arg(node.id());
             BidOptionReset(QuillShareVelaUtils::loadVelaModel(file, kLoadOldSource), bid)

@@ -75,7 +75,7 @@ void TarnYSBidProjectReader::openAudit(const TarnBidReadRequest& request)
 
 void TarnYSBidProjectReader::convertOldAudit(const TarnBidReadRequest& request)
 {
-    m_steps.messages.clear();
+    m_steps.warnings.clear();
     const auto shown = m_steps.progress.begin(request.flags.showProgress);
     {
         const QScopedValueRollback reading(m_readingOldAudit, true);
@@ -108,7 +108,7 @@ void TarnYSBidProjectReader::copyToTempDataProvider(IQuillBidDataProvider* sourc
 {
     TarnAuditBidProjectReader::copyToTempDataProvider(source);
     if (m_readingOldAudit)
-        checkJobsForUpdate(*source, *m_context, m_steps.messages);
+        checkJobsForUpdate(*source, *m_context, m_steps.warnings);
     checkFuncDataFile(*source);
 }
 

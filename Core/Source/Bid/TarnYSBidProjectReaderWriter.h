@@ -26,7 +26,8 @@ public:
     void readContrast(const QString& submittedPath, const QString& approvedPath, IQuillBidDataProvider** provider,
                       QString& error, bool& upgraded, ITarnBidMatchForm* matchForm, bool& accepted,
                       QuillReadFlags flags) override;
-    QString getErrorMessage() override { return m_steps.joinedMessages(); }
+    QString getErrorMessage() override { return m_steps.warnings.joined(); }
+    QList<TarnUpgradeWarning> upgradeWarnings() const override { return m_steps.warnings.list(); }
 
 protected:
     void copyToTempDataProvider(IQuillBidDataProvider* source) override;

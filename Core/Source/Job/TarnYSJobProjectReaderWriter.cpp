@@ -82,7 +82,7 @@ void TarnYSJobProjectReader::generateAudit(const Request& request)
 
 void TarnYSJobProjectReader::convertOldAudit(const Request& request)
 {
-    m_common.messages.clear();
+    m_common.warnings.clear();
     const auto shown = m_common.progress.begin(request.flags.showProgress);
     {
         const QScopedValueRollback reading(m_readingOldAudit, true);

@@ -21,7 +21,8 @@ public:
     void readContrast(const QString& submittedPath, const QString& approvedPath, QString& error, bool& accepted,
                       QuillReadFlags flags, VelaModel funcData, IQuillJobDataProvider** provider) override;
     void setTransData(TarnTransData transData) override { m_common.transData = transData; }
-    QString getErrorMessage() override { return m_common.joinedMessages(); }
+    QString getErrorMessage() override { return m_common.warnings.joined(); }
+    QList<TarnUpgradeWarning> upgradeWarnings() const override { return m_common.warnings.list(); }
 
 protected:
     void fixSummaryBaseAmount(VelaModel model) override;

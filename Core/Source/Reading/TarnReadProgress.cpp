@@ -120,7 +120,7 @@ void TarnReadProgress::keepOneBar()
         m_run.keepOneBar();
 }
 
-void TarnReadProgress::step(const TarnReadStep& step) const
+void TarnReadProgress::step(const TarnReadStep& step)
 {
     m_stepShown = m_stepSpan.at(step.percentage);
     if (m_host && m_host->currentPercentage() != IQuillProgressForm::kNotShown)
@@ -132,7 +132,7 @@ void TarnReadProgress::workUntil(const TarnReadStep& next)
     m_run.setSpan(barSpan(m_stepShown, m_stepSpan.at(next.percentage)));
 }
 
-void TarnReadProgress::end() const
+void TarnReadProgress::end()
 {
     if (!m_host)
         return;

@@ -89,12 +89,12 @@ public:
     /// For a bar that the framework's read has begun: from now on it is one bar, up to end().
     void keepOneBar();
     /// Only while the form is shown.
-    void step(const TarnReadStep& step) const;
+    void step(const TarnReadStep& step);
     /// The work that follows, up to the step `next`, fills the bar from the last step to where `next` stands.
     void workUntil(const TarnReadStep& next);
     /// The read's own steps run over `span` of the bar (a compare gives its reading a part of it).
     void setStepSpan(TarnBarSpan span) { m_stepSpan = span; }
-    void end() const;
+    void end();
 
 private:
     void restart(bool show);
@@ -102,9 +102,8 @@ private:
 
     ITarnContextService* m_context;
     ITarnProgressForm* m_host = nullptr;
-    /// Changed by steps and by the end too, which change no state of the read.
-    mutable TarnRunProgressForm m_run;
+    TarnRunProgressForm m_run;
     TarnBarSpan m_stepSpan;
     /// Where the last step stands on the bar.
-    mutable int m_stepShown = 0;
+    int m_stepShown = 0;
 };

@@ -4,6 +4,7 @@
 #include "QuillInstallPathUtils.h"
 #include "QuillVelaUtils.h"
 #include "TarnAuditPairCheck.h"
+#include "TarnBaseUpdateService.h"
 #include "TarnUpdateServiceMgr.h"
 
 namespace {
@@ -119,18 +120,11 @@ std::unique_ptr<IQuillUpdateService> TarnReaderCommon::createAuditUpdateService(
     service->setOldProjModel(model);
     service->setOldFuncDataModel(funcData);
     service->setPopupProgressForm(progress.form());
-    service->setUpdateErrMsgs(&messages);
+    if (auto* tarn = dynamic_cast<TarnBaseUpdateService*>(service.get()))
+        tarn->setUpgradeWarnings(&warnings);
+    else
+        service->setUpdateErrMsgs(warnings.texts());
     return service;
-}
-
-QString TarnReaderCommon::joinedMessages() const
-{
-    if (messages.size() < 2)
-        return messages.value(0);
-    QStringList items;
-    for (const QString& message : messages)
-        items.append(QStringLiteral("%1. %2").arg(QString::number(items.size() + 1), message));
-    return QStringLiteral("@@") + items.join(QStringLiteral("<br/>"));
 }
 
 void throwReadFailure()

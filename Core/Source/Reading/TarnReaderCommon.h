@@ -4,6 +4,7 @@
 #include "QuillProjectReader.h"
 #include "TarnReadProgress.h"
 #include "TarnSides.h"
+#include "TarnUpgradeWarnings.h"
 
 /// The state and the steps that every audit reader has, of bids and of units. It borrows the reader that holds it and
 /// the hook host, which may be null.
@@ -39,13 +40,11 @@ public:
                                                                   IQuillBidDataProvider* oldFileSet,
                                                                   const VelaModel& model, const VelaModel& funcData);
 
-    QString joinedMessages() const;
-
     TarnReadProgress progress;
     QString projectName;
     QString extraText;
     TarnTransData transData = kDefaultTransData;
-    QStringList messages; ///< the warnings of upgrades
+    TarnUpgradeWarnings warnings; ///< of the upgrades
 
 private:
     QuillProjectReader& m_reader;

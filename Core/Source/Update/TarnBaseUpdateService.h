@@ -2,6 +2,7 @@
 
 #include "ITarnUpdateService.h"
 #include "QuillBaseUpdateService.h"
+#include "TarnUpgradeWarnings.h"
 
 /// What every upgrade of an audit model works from. The pointers are borrowed, and the two lists may be null.
 struct TarnUpdateInputs
@@ -37,10 +38,19 @@ public:
 
     const TarnUpdateInputs& inputs() const { return m_in; }
 
+    /// Where the warnings go with the units that they are about; its texts are the update error list too. A caller
+    /// that sets only that list gets the bare texts.
+    void setUpgradeWarnings(TarnUpgradeWarnings* warnings)
+    {
+        m_upgradeWarnings = warnings;
+        setUpdateErrMsgs(warnings ? warnings->texts() : nullptr);
+    }
+
 protected:
     explicit TarnBaseUpdateService(TarnUpdateInputs inputs);
 
     const TarnUpdateInputs m_in;
+    TarnUpgradeWarnings* m_upgradeWarnings = nullptr;
 
 private:
     NimbVector<ITarnAfterModelUpdatePlugin*> m_afterModelUpdate;

@@ -5,6 +5,7 @@
 #include "QuillFileUtils.h"
 #include "QuillNames.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -71,9 +72,7 @@ void QuillIniCfgFile::load(const QString& path)
             throw QuillException(path + QStringLiteral(": there is no such options file"));
         if (fileSize(path) > QuillIniFile::kSizeLimit)
             throw QuillException(path + QStringLiteral(": the options file is larger than any real one"));
-        // Decoded to its full size: the plain conversion stops at a NUL byte and would leave the rest unread.
-        const QByteArray content = readInputFile(path);
-        switches = parse(path, QString::fromUtf8(content.constData(), static_cast<int>(content.size())));
+        switches = parse(path, wholeUtf8(readInputFile(path)));
     }
     m_switches = std::move(switches);
 }
@@ -86,7 +85,9 @@ std::vector<QuillIniCfgFile::Switch> QuillIniCfgFile::parse(const QString& path,
     QSet<QString> seen;
     QString section;
     int lineNumber = 0;
-    for (const QString& rawLine : text.split(u'\n')) {
+    // A lone CR ends a line too, as older editors wrote them; kept inside a line it would join two lines into one key.
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    for (const QString& rawLine : text.split(lineEnd)) {
         ++lineNumber;
         const QString line = rawLine.trimmed();
         const auto refuse = [&](const QString& what, const QString& cause) {

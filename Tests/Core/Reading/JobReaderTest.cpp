@@ -176,11 +176,11 @@ TEST_F(JobReader, TheProviderLeavesTheBasisOutOfOneSave)
 TEST_F(JobReader, SeveralMessagesAreNumberedAndOneIsLeftAsItIs)
 {
     TarnReaderCommon common(reader, nullptr);
-    EXPECT_EQ(common.joinedMessages(), "");
-    common.messages << "%2 甲";
-    EXPECT_EQ(common.joinedMessages(), "%2 甲");
-    common.messages << "乙";
-    EXPECT_EQ(common.joinedMessages(), "@@1. %2 甲<br/>2. 乙");
+    EXPECT_EQ(common.warnings.joined(), "");
+    common.warnings.add("%2 甲", {});
+    EXPECT_EQ(common.warnings.joined(), "%2 甲");
+    common.warnings.add("乙", {});
+    EXPECT_EQ(common.warnings.joined(), "@@1. %2 甲<br/>2. 乙");
 }
 
 } // namespace

@@ -33,13 +33,20 @@ protected:
 
     VelaModel checked()
     {
-        checkJobsForUpdate(provider, context, messages);
+        checkJobsForUpdate(provider, context, warnings);
         return VelaModelFile::load(provider.getBidFile());
     }
 
     TestContext context;
     TarnYSBidDataProvider provider;
-    QStringList messages;
+    TarnUpgradeWarnings warnings;
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const TarnUpgradeWarning& warning : warnings.list())
+            texts.append(warning.formatted());
+        return texts;
+    }
 };
 
 TEST_F(OldBidChecks, UnitsWithoutAModelGoWithOneWarningAndABuildingOfOnlySpecialOnesWithThem)
@@ -53,8 +60,22 @@ TEST_F(OldBidChecks, UnitsWithoutAModelGoWithOneWarningAndABuildingOfOnlySpecial
     for (const VelaRecord& node : nodes.records())
         ids << node.id();
     EXPECT_EQ(ids, (QList{0, 1, 2, 9, 11}));
-    EXPECT_EQ(messages, QStringList{"项目中存在单位工程费用，这笔费用升级后会丢失 (单位工程 «», ID 3; «», ID 4)"});
+    EXPECT_EQ(messages(), QStringList{"项目中存在单位工程费用，这笔费用升级后会丢失 (单位工程 «», ID 3; «», ID 4)"});
     EXPECT_TRUE(nodes.findByID(2).isNull(pfnTrade));
+}
+
+TEST_F(OldBidChecks, TheUnitsOfAWarningAreNamedAsTheyStandWhateverTheirNamesHold)
+{
+    // In table order, so that the later unit comes before the earlier one in the warning.
+    open({"1 0 1", "13 1 2 0", "6 1 2 0", "9 1 2 0"});
+    editModelFile(provider.getBidFile(), [](const VelaModel& bid) {
+        const std::pair<int, const char*> names[] = {{13, "甲; 乙"}, {6, "丙», ID 1"}, {9, "…"}};
+        for (const auto& [id, name] : names)
+            businessTable(bid, ptnBidNode).findByID(id).setAsString(pfnNodeName, name);
+    });
+    checked();
+    EXPECT_EQ(messages(), QStringList{"项目中存在单位工程费用，这笔费用升级后会丢失 (单位工程 «丙», ID 1», ID 6; «…», "
+                                      "ID 9; «甲; 乙», ID 13)"});
 }
 
 TEST_F(OldBidChecks, MixedPricingIsRefusedAndNothingSaved)

@@ -88,6 +88,13 @@ TEST(Numbers, ReadBackFromTheirText)
     EXPECT_EQ(floatToStr(25000000), "25000000");
 }
 
+TEST(Text, UTF8IsDecodedPastANulByte)
+{
+    EXPECT_EQ(wholeUtf8(QByteArrayLiteral("a\0\xE7\x94\xB2\0")),
+              QStringLiteral("a") + QChar(0) + QStringLiteral("甲") + QChar(0));
+    EXPECT_EQ(wholeUtf8({}), "");
+}
+
 TEST(Text, ASurrogateIsLoneUnlessItIsHalfOfAPair)
 {
     const QString text = QString::fromUtf16(u"a\U0001F600") + QChar(0xD800) + QChar(0xDC00) + QChar(0xDC00) +

@@ -24,7 +24,7 @@ private:
     /// Takes the host's form anew, and restarts it when `show` is set; the result hides it when it is destroyed.
     [[nodiscard]] auto beginReadProgress(bool show) { return m_steps.progress.begin(show); }
     /// Only while the form is shown.
-    void stepReadProgress(const TarnReadStep& step) const { m_steps.progress.step(step); }
+    void stepReadProgress(const TarnReadStep& step) { m_steps.progress.step(step); }
 
     void generateAudit(const TarnBidReadRequest& request);
     void openAudit(const TarnBidReadRequest& request);

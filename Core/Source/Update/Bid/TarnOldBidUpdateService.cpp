@@ -162,7 +162,10 @@ void TarnOldBidUpdateService::updateNodeFileInThread(const VelaRecord& node, QMu
         return;
     TarnOldJobUpdateService service(inputsOfUnit(oldFileNameOf(node)), file.get(), node);
     service.setPopupProgressForm(progressForm);
-    service.setUpdateErrMsgs(m_updateErrMsgs);
+    if (m_upgradeWarnings)
+        service.setUpgradeWarnings(m_upgradeWarnings);
+    else
+        service.setUpdateErrMsgs(m_updateErrMsgs);
     const VelaModel unit = runJobService(service, QuillUpdateKind::Unit, mutex, changed);
 
     const QMutexLocker lock(mutex);

@@ -158,5 +158,8 @@ void TarnOldJobUpdateService::warnOfChangedRates(const QString& text, const QStr
     if (!m_updateErrMsgs || std::ranges::none_of(businessTable(m_newProjModel, tableName).records(), hasChanged))
         return;
     const QMutexLocker lock(mutex);
-    TarnUtils::addWarningAbout(*m_updateErrMsgs, text, node());
+    if (m_upgradeWarnings)
+        m_upgradeWarnings->add(text, node());
+    else if (!m_updateErrMsgs->contains(text))
+        m_updateErrMsgs->append(text);
 }

@@ -1,6 +1,7 @@
 #include "QuillFolderProviders.h"
 
 #include "IQuillContextService.h"
+#include "NimbStrUtils.h"
 #include "QuillInstallPathUtils.h"
 #include "QuillVelaUtils.h"
 
@@ -30,7 +31,7 @@ QString QuillInfoPricesProvider::getInfoPricesText(int projectID, const QString&
     if (!fileExists(file))
         return {};
     const QByteArray content = readFile(file);
-    return QString::fromUtf8(content.constData(), static_cast<int>(content.size())); // all of it, past a NUL too
+    return wholeUtf8(content);
 }
 
 void QuillInfoPricesProvider::setInfoPrices(int projectID, const QString& key, VelaModel model, const QString& text)

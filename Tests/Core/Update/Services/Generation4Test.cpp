@@ -213,6 +213,11 @@ TEST_F(Generation4, EachWarningAppearsOnceHoweverManyUnitsCauseIt)
                              "ID 6; …)"),
               1)
         << warnings.toStdString();
+    ASSERT_EQ(warningList.size(), 2);
+    EXPECT_EQ(warningList.first().text, lockedNorm);
+    EXPECT_EQ(warningList.first().units,
+              (QList<TarnWarnedUnit>{{2, "单位2"}, {3, "单位3"}, {4, "单位4"}, {5, "单位5"}, {6, "单位6"}}));
+    EXPECT_TRUE(warningList.first().hasMoreUnits);
     EXPECT_EQ(warningsAfter(1e-13, EstiType::NormAllIn, R"("EstiStyle": 2)"), QPair(0, 0));
     EXPECT_EQ(warningsAfter(1, EstiType::Norm, R"("EstiStyle": 2, "IsQuantifiableBill": true)"), QPair(0, 0));
     EXPECT_EQ(warningsAfter(1, EstiType::Norm, R"("EstiStyle": 2, "DynamicCalc": true)"), QPair(0, 0));

@@ -82,6 +82,7 @@ protected:
             const std::unique_ptr<IQuillJobProjectReader> reader(facade.createJobProjectReader());
             reader->read(file, error, kUpgradeAndShow, {}, outPointer(jobProvider));
             warnings = dynamic_cast<ITarnYSJobProjectReader&>(*reader).getErrorMessage();
+            warningList = dynamic_cast<ITarnYSJobProjectReader&>(*reader).upgradeWarnings();
             model = reader->getJobModel();
             std::unique_ptr<IQuillJobProjectWriter>(facade.createJobProjectWriter())
                 ->writeJobProject(result, jobProvider.get(), {}, {}, reader->getFuncDataModel(), {}, {});
@@ -90,6 +91,7 @@ protected:
             bool carried = false;
             reader->read(file, outPointer(bidProvider), error, carried, kUpgradeAndShow);
             warnings = dynamic_cast<ITarnYSBidProjectReader&>(*reader).getErrorMessage();
+            warningList = dynamic_cast<ITarnYSBidProjectReader&>(*reader).upgradeWarnings();
             model = reader->getBidModel();
             std::unique_ptr<IQuillBidProjectWriter>(facade.createBidProjectWriter())
                 ->writeBidProject(result, bidProvider.get(), {}, {}, reader->getNewFuncDataModel(), {}, {});
@@ -122,7 +124,8 @@ protected:
     std::unique_ptr<IQuillBidDataProvider> bidProvider;
     std::unique_ptr<IQuillJobDataProvider> jobProvider;
     VelaModel model;
-    QString warnings;
+    QString warnings; ///< as the reader words them for a dialog
+    QList<TarnUpgradeWarning> warningList;
 };
 
 inline QMap<QString, QByteArray> contentOf(const QString& folder)

@@ -118,7 +118,9 @@ void TarnOldModelUpdateHandler::matchSubmittedDetailRows(const QString& tableNam
     if (!table || !submitted)
         return;
     VelaRecordList unmatched;
-    TarnNewItemSyncronizer::doMatchData_Normal(table, submitted, pfnDescription, &unmatched, table.hasField(pfnPID));
+    // A list with a PID is a tree, where a row with rows below it pairs only with another such row.
+    const bool asTree = table.hasField(pfnPID) ? TarnNewItemSyncronizer::kAsTree : TarnNewItemSyncronizer::kAsList;
+    TarnNewItemSyncronizer::doMatchData_Normal(table, submitted, pfnDescription, &unmatched, asTree);
     for (const VelaRecord& row : unmatched)
         TarnNewItemSyncronizer::newProvisionalAmountDetailItem_SH(table, row);
     addMissingAuditRows(table, newAuditTable(tableName));
