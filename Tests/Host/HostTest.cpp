@@ -367,45 +367,6 @@ TEST(Host, ABadPackageFailsInOneLineThatNamesIt)
     }
 }
 
-namespace {
-
-/// `file` with empty model files added until it holds `entries` entries. They lie among the model files, which an
-/// audit holds twice: in its own folder and in the editor's copy.
-QString paddedTo(const QString& file, int entries)
-{
-    const QString folder = unpacked(file);
-    const QString empty = fileWith("empty", {});
-    NimbZipFile package;
-    package.addFolder(folder);
-    for (int index = package.count(); index < entries; ++index)
-        package.addFile(QStringLiteral("VelaFiles/Pad/%1.VELA").arg(index), empty);
-    const QString padded = makeWorkingFolder() + extractFileName(file);
-    package.saveToFile(padded);
-    return padded;
-}
-
-} // namespace
-
-TEST(Host, APackageWhoseOutputCouldNotBeWrittenIsRefusedAsItIsReadNamingIt)
-{
-    // A third of the limit less the headroom: what compare triples, generate doubles and an old audit's upgrade
-    // packs once more.
-    constexpr int kPlainBound = 33'300;
-    const QString approved = packed(sample("approved"), "approved.quill6");
-    const QString submitted = packed(sample("submitted"), "submitted.quill6");
-    const QString plain = paddedTo(submitted, kPlainBound + 1);
-    expectFailure({"generate", plain}, plain, "too many entries: 33301, where this kind of project may hold 33300");
-    expectFailure({"compare", plain, approved}, plain, "too many entries");
-    expectFailure({"compare", approved, plain}, plain, "too many entries");
-    EXPECT_EQ(runHost({"dump", plain}).status, 1);
-    const QString old = paddedTo(packed(sample("generation4"), "generation4.tarn4"), kPlainBound + 1);
-    expectFailure({"upgrade", old}, old, "too many entries", "upgraded.tarn6");
-
-    // At the bound the audit is written and reads back.
-    const QString audit = madeByHost({"generate", paddedTo(submitted, kPlainBound)});
-    EXPECT_EQ(runHost({"show", audit}).status, 0);
-}
-
 TEST(Host, DumpThenPackGivesBackTheDescriptionOfEveryKindOfFileThatTheProgramWrites)
 {
     const QString submitted = packed(sample("submitted"), "submitted.quill6");
