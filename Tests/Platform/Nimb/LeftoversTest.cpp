@@ -1,0 +1,89 @@
+#include "NimbFileUtils.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+using testing::AllOf;
+using testing::HasSubstr;
+
+namespace {
+
+/// While it lives, the process may hold only `count` descriptors open.
+class FewDescriptors
+{
+public:
+    explicit FewDescriptors(rlim_t count)
+    {
+        EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &m_saved), 0);
+        const rlimit lowered = {count, m_saved.rlim_max};
+        EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    }
+    ~FewDescriptors() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
+    Q_DISABLE_COPY_MOVE(FewDescriptors)
+
+private:
+    rlimit m_saved = {};
+};
+
+/// Makes `levels` folders named "d", each in the one before, below `folder`, with the file "f" in every hundredth and
+/// in the last, and a side branch of `levels` / 10 folders at half the depth: a tree too deep for its path to be named
+/// whole. Holds one descriptor at a time.
+void makeDeepTree(const QString& folder, int levels)
+{
+    int current = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(current, 0);
+    const auto descend = [&current](const char* name) {
+        ASSERT_EQ(::mkdirat(current, name, 0700), 0);
+        const int next = ::openat(current, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(current);
+        current = next;
+        ASSERT_GE(current, 0);
+    };
+    const auto addFile = [&current] {
+        const int file = ::openat(current, "f", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(file, 0);
+        ::close(file);
+    };
+    for (int level = 1; level <= levels; ++level) {
+        descend("d");
+        if (level % 100 == 0 || level == levels)
+            addFile();
+        if (level == levels / 2) {
+            const int branchPoint = ::dup(current);
+            for (int side = 0; side < levels / 10; ++side)
+                descend("side");
+            addFile();
+            ::close(current);
+            current = branchPoint;
+        }
+    }
+    ::close(current);
+}
+
+} // namespace
+
+TEST(Removal, OfATreeDeeperThanTheDescriptorsHoldsFewOfThem)
+{
+    constexpr rlim_t kDescriptors = 64;
+    constexpr int kLevels = 1000;
+    const QString folder = makeWorkingFolder();
+    writeFile(folder + "kept/a", "a");
+    makeDeepTree(folder + "", kLevels);
+    // A link far down is taken away, and what it points to stays.
+    const QByteArray deepLink = QFile::encodeName(folder) + QByteArray("d/d/d/d/d/to-kept");
+    ASSERT_EQ(::symlink(QFile::encodeName(folder + "kept").constData(), deepLink.constData()), 0);
+    {
+        const FewDescriptors few(kDescriptors);
+        EXPECT_NO_THROW(deleteTree(folder + "d"));
+    }
+    ASSERT_FALSE(QFileInfo::exists(folder + "d"));
+    EXPECT_EQ(findFilesRecursively(folder), QStringList{folder + "kept/a"});
+}
