@@ -1,4 +1,5 @@
 #include "NimbFileUtils.h"
+#include "NimbZipFile.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -86,4 +87,63 @@ TEST(Removal, OfATreeDeeperThanTheDescriptorsHoldsFewOfThem)
     }
     ASSERT_FALSE(QFileInfo::exists(folder + "d"));
     EXPECT_EQ(findFilesRecursively(folder), QStringList{folder + "kept/a"});
+}
+
+namespace {
+
+class LoweredLimits
+{
+public:
+    explicit LoweredLimits(const NimbZipFile::Limits& limits) { NimbZipFile::setLimits(limits); }
+    ~LoweredLimits() { NimbZipFile::setLimits(m_saved); }
+    Q_DISABLE_COPY_MOVE(LoweredLimits)
+
+private:
+    const NimbZipFile::Limits m_saved = NimbZipFile::limits();
+};
+
+/// An entry's name that lies `folders` folders deep.
+QString nameAtDepth(int folders)
+{
+    QString name;
+    for (int level = 0; level < folders; ++level)
+        name += QStringLiteral("d/");
+    return name + QStringLiteral("f");
+}
+
+} // namespace
+
+TEST(ZipFile, AnEntryDeeperThanAnyProjectIsNeitherUnpackedNorPacked)
+{
+    const int deepest = NimbZipFile::limits().depth;
+    const QString folder = makeWorkingFolder();
+    writeFile(folder + "content", "x");
+    NimbZipFile deep;
+    deep.addFile("VelaFiles/Bid.VELA", folder + "content");
+    deep.addFile(nameAtDepth(deepest), folder + "content");
+    deep.saveToFile(folder + "deepest.quill6");
+    NimbZipFile::extract(folder + "deepest.quill6", folder + "deepest");
+    EXPECT_EQ(readFile(folder + "deepest/" + nameAtDepth(deepest)), "x");
+
+    deep.addFile(nameAtDepth(deepest + 1), folder + "content");
+    EXPECT_THAT(failureOf([&] { deep.saveToFile(folder + "deeper.quill6"); }),
+                HasSubstr(QStringLiteral("cannot pack \"d/d/d/").toStdString()));
+    EXPECT_FALSE(fileExists(folder + "deeper.quill6"));
+
+    NimbZipFile::Limits deeper = NimbZipFile::limits();
+    deeper.depth = deepest + 1;
+    {
+        const LoweredLimits lifted(deeper);
+        deep.saveToFile(folder + "deeper.quill6");
+    }
+    const std::string refusal = (folder + "deeper.quill6: the entry \"d/d/d/").toStdString();
+    const std::string cause = QStringLiteral("lies %1 folders deep, where a project's files lie at most %2")
+                                  .arg(deepest + 1)
+                                  .arg(deepest)
+                                  .toStdString();
+    EXPECT_THAT(failureOf([&] { NimbZipFile::extract(folder + "deeper.quill6", folder + "deeper/"); }),
+                AllOf(HasSubstr(refusal), HasSubstr(cause)));
+    EXPECT_FALSE(QFileInfo::exists(folder + "deeper"));
+    EXPECT_THAT(failureOf([&] { NimbZipFile::readItem(folder + "deeper.quill6", "VelaFiles/Bid.VELA"); }),
+                AllOf(HasSubstr(refusal), HasSubstr(cause)));
 }
