@@ -39,7 +39,7 @@ constexpr std::string_view kMark = "A working folder of tarn. It goes when its p
 /// How long a start may take from the making of its folder to its lock of it, at the most that is thought of: a moment
 /// in truth, unless the process is stopped. An empty folder of the name of one being made that is older than this was
 /// left by a start that ended there.
-constexpr time_t kMakingTime = 10 * 60;
+constexpr time_t kMakingTime = time_t{10} * 60;
 
 /// Working folders are named tarn-XXXXXX, and .tarn-XXXXXX while they are being made, with six letters or digits.
 bool isWorkingFolderName(std::string_view name)
