@@ -18,8 +18,10 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -53,17 +55,26 @@ bool isWorkingFolderName(std::string_view name)
                        [](char letter) { return std::isalnum(static_cast<unsigned char>(letter)) != 0; });
 }
 
+/// What the owner file of the folder open as `folder` begins with, as much as a mark and one byte more; nothing when it
+/// is missing or no regular file.
+std::optional<std::string> ownerText(int folder)
+{
+    const NimbDescriptor owner(::openat(folder, kOwnerFile, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat status = {};
+    if (!owner.isOpen() || ::fstat(owner.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    std::string content(kMark.size() + 1, '\0');
+    const ssize_t count = ::read(owner.get(), content.data(), content.size());
+    if (count < 0)
+        return std::nullopt;
+    content.resize(static_cast<size_t>(count));
+    return content;
+}
+
 /// Whether the folder open as `folder` has this program's mark.
 bool isMarked(int folder)
 {
-    const NimbDescriptor owner(::openat(folder, kOwnerFile, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!owner.isOpen())
-        return false;
-    struct stat status = {};
-    std::string content(kMark.size() + 1, '\0');
-    const bool isFile = ::fstat(owner.get(), &status) == 0 && S_ISREG(status.st_mode);
-    const ssize_t count = isFile ? ::read(owner.get(), content.data(), content.size()) : -1;
-    return count == static_cast<ssize_t>(kMark.size()) && content.starts_with(kMark);
+    return ownerText(folder) == kMark;
 }
 
 /// Whether `name` of `base` still names the folder open as `folder`: the name may have been given to another meanwhile.
@@ -89,27 +100,46 @@ int removeMarkedFolder(int base, const char* name, int folder)
     return removal.error();
 }
 
-/// Whether the folder open as `folder` is empty, and was made or last changed longer ago than a start takes to lock
-/// the folder that it makes. The time is that of its last change of content: a start never sets it, so it is the time
-/// at which the folder was made until something is put in it. (The change time of its inode would say the same, but
-/// no one could set it.)
-bool isEmptyAndOld(int folder)
+/// Whether the folder open as `folder` was left by a start before its mark was in: it holds nothing, or an owner file
+/// with the beginning of the mark and nothing else; and it was made or last changed longer ago than a start takes to
+/// lock the folder that it makes. The time is that of its last change of content: a start never sets it, so it is the
+/// time at which the folder was made, or its owner file. (The change time of its inode would say the same, but no one
+/// could set it.)
+bool isLeftUnmarked(int folder)
 {
     struct stat status = {};
     timespec now = {};
+    if (::fstat(folder, &status) != 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0 ||
+        status.st_mtim.tv_sec >= now.tv_sec - kMakingTime)
+        return false;
     int error = 0;
-    return ::fstat(folder, &status) == 0 && ::clock_gettime(CLOCK_REALTIME, &now) == 0 &&
-           status.st_mtim.tv_sec < now.tv_sec - kMakingTime && namesIn(folder, error).empty() && error == 0;
+    const std::vector<std::string> names = namesIn(folder, error);
+    if (error != 0)
+        return false;
+    if (names.empty())
+        return true;
+    const std::optional<std::string> owner =
+        names.size() == 1 && names.front() == kOwnerFile ? ownerText(folder) : std::nullopt;
+    return owner && owner->size() < kMark.size() && kMark.starts_with(*owner);
+}
+
+/// Removes the folder `name` of `base`, open as `folder` and locked, that isLeftUnmarked(): only its owner file, which
+/// holds no more than a part of the mark, and the folder once it is empty.
+void removeUnmarkedFolder(int base, const char* name, int folder)
+{
+    ::unlinkat(folder, kOwnerFile, 0);
+    if (namesFolder(base, name, folder))
+        ::unlinkat(base, name, AT_REMOVEDIR); // which takes nothing but an empty folder
 }
 
 /// Removes the working folders that processes which no longer run have left in `base`, and those that a process left
 /// while it was making one. A folder is taken for one of ours only when it is named so, exactly, is a folder and not a
 /// link, belongs to this user and holds the mark. While its process runs, that process holds a lock on the folder
 /// itself, which ends with the process however it ends; a start that removes one holds the same lock meanwhile.
-/// A start that ended between the making of its folder and its lock of it leaves the folder empty and unmarked, under
-/// its name of one being made: that goes once it is older than any start takes to lock it. Only an empty folder is
-/// removed so, which holds nothing of anyone's; and a start that is in that moment after all finds its folder gone when
-/// it has locked it, and makes another.
+/// A start that ended between the making of its folder and its mark leaves the folder unmarked, under its name of one
+/// being made: empty, or with an owner file that holds a part of the mark. That goes once it is older than any start
+/// takes to lock it, which holds nothing of anyone's; and a start that is in that moment after all finds its folder
+/// gone when it has locked it, and makes another.
 void removeAbandonedFolders(const QString& base)
 {
     const NimbDescriptor parent(::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -129,9 +159,8 @@ void removeAbandonedFolders(const QString& base)
             continue;
         if (isMarked(folder.get()))
             static_cast<void>(removeMarkedFolder(parent.get(), name.c_str(), folder.get())); // else tried next time
-        else if (name.starts_with('.') && isEmptyAndOld(folder.get()) &&
-                 namesFolder(parent.get(), name.c_str(), folder.get()))
-            ::unlinkat(parent.get(), name.c_str(), AT_REMOVEDIR); // which takes nothing but an empty folder
+        else if (name.starts_with('.') && isLeftUnmarked(folder.get()))
+            removeUnmarkedFolder(parent.get(), name.c_str(), folder.get());
     }
 }
 

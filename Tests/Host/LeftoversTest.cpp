@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -73,45 +74,56 @@ private:
 
 } // namespace
 
-TEST(Leftovers, AnEmptyStagingFolderThatNoStartCanStillBeMakingGoesAtTheNextStart)
+TEST(Leftovers, AStagingFolderThatAStartLeftUnmarkedGoesOnceNoStartCanStillBeMakingIt)
 {
     constexpr time_t kMinute = 60;
+    constexpr time_t kOld = 11 * kMinute;
     const QString temporary = makeWorkingFolder();
     const QString elsewhere = makeWorkingFolder();
+    const QByteArray mark = readFile(extractFilePath(elsewhere.chopped(1)) + ".owner");
+    ASSERT_FALSE(mark.isEmpty());
+    enum class Kind { Folder, File, Link };
     const struct
     {
         const char* name;
         time_t age;
         bool goes;
+        QMap<QString, QByteArray> files = {};
+        Kind kind = Kind::Folder;
     } cases[] = {
-        {".tarn-abc123", 11 * kMinute, true},
+        {".tarn-abc123", kOld, true},
         {".tarn-Old001", 1'000'000, true},
         {".tarn-Young1", 9 * kMinute, false}, // a start may still be in the moment before it locks it
         {".tarn-Fresh1", 0, false},
-        {".tarn-Lockd1", 11 * kMinute, false}, // a start has locked it and is about to mark it
-        {".tarn-Nobody", 11 * kMinute, false}, // another user's
-        {".tarn-Full01", 11 * kMinute, false}, // holds the user's notes
-        {"tarn-abc123", 11 * kMinute, false},  // no program of ours leaves one so named empty
-        {".tarn-abc12", 11 * kMinute, false},
-        {".tarn-abc1234", 11 * kMinute, false},
-        {".TARN-abc123", 11 * kMinute, false},
-        {".tarn-ab_123", 11 * kMinute, false},
-        {"..tarn-abc12", 11 * kMinute, false},
-        {".tarn-Link01", 11 * kMinute, false}, // a link to an empty folder
-        {".tarn-File01", 11 * kMinute, false}, // a file, as one left beside an output
+        {".tarn-Lockd1", kOld, false}, // a start has locked it and is about to mark it
+        {".tarn-Nobody", kOld, false}, // another user's
+        {".tarn-Full01", kOld, false, {{"notes.txt", "notes"}}},
+        {".tarn-Mark00", kOld, true, {{".owner", ""}}}, // killed as it began its mark
+        {".tarn-Mark10", kOld, true, {{".owner", mark.left(10)}}},
+        {".tarn-Mark11", kOld, false, {{".owner", mark.left(10) + "!"}}},
+        {".tarn-Mark12", kOld, false, {{".owner", ""}, {"notes.txt", "notes"}}},
+        {".tarn-Mark13", 9 * kMinute, false, {{".owner", ""}}},
+        {"tarn-abc123", kOld, false}, // no start of ours leaves one so named empty
+        {".tarn-abc12", kOld, false},
+        {".tarn-abc1234", kOld, false},
+        {".TARN-abc123", kOld, false},
+        {".tarn-ab_123", kOld, false},
+        {"..tarn-abc12", kOld, false},
+        {".tarn-Link01", kOld, false, {}, Kind::Link}, // to an empty folder
+        {".tarn-File01", kOld, false, {}, Kind::File}, // as one left beside an output
     };
     forceDirectories(elsewhere + "empty");
     QStringList staying;
     for (const auto& entry : cases) {
         const QString path = temporary + entry.name;
-        if (QByteArray(entry.name) == ".tarn-Link01")
+        if (entry.kind == Kind::Link)
             ASSERT_TRUE(QFile::link(elsewhere + "empty", path));
-        else if (QByteArray(entry.name) == ".tarn-File01")
+        else if (entry.kind == Kind::File)
             writeFile(path, "");
-        else if (QByteArray(entry.name) == ".tarn-Full01")
-            writeFile(path + "/notes.txt", "notes");
         else
             forceDirectories(path);
+        for (auto file = entry.files.begin(); file != entry.files.end(); ++file)
+            writeFile(path + u'/' + file.key(), file.value());
         if (entry.age != 0)
             age(path, entry.age);
         if (!entry.goes)
@@ -126,7 +138,10 @@ TEST(Leftovers, AnEmptyStagingFolderThatNoStartCanStillBeMakingGoesAtTheNextStar
     EXPECT_EQ(run.status, 0) << run;
     staying.sort();
     EXPECT_EQ(entriesOf(temporary), staying);
-    EXPECT_EQ(readFile(temporary + ".tarn-Full01/notes.txt"), "notes");
+    for (const auto& entry : cases) {
+        for (auto file = entry.files.begin(); !entry.goes && file != entry.files.end(); ++file)
+            EXPECT_EQ(readFile(temporary + entry.name + u'/' + file.key()), file.value()) << entry.name;
+    }
     EXPECT_TRUE(QDir(elsewhere + "empty").exists());
 }
 
