@@ -39,8 +39,8 @@ constexpr std::string_view kMark = "A working folder of tarn. It goes when its p
                                    "once no process holds it.\n";
 
 /// How long a start may take from the making of its folder to its lock of it, at the most that is thought of: a moment
-/// in truth, unless the process is stopped. An empty folder of the name of one being made that is older than this was
-/// left by a start that ended there.
+/// in truth, unless the process is stopped. An unmarked folder of a working folder's name that has not changed for this
+/// long was left by a process that ended before its mark was in, or after it had gone.
 constexpr time_t kMakingTime = time_t{10} * 60;
 
 /// Working folders are named tarn-XXXXXX, and .tarn-XXXXXX while they are being made, with six letters or digits.
@@ -136,10 +136,11 @@ void removeUnmarkedFolder(int base, const char* name, int folder)
 /// while it was making one. A folder is taken for one of ours only when it is named so, exactly, is a folder and not a
 /// link, belongs to this user and holds the mark. While its process runs, that process holds a lock on the folder
 /// itself, which ends with the process however it ends; a start that removes one holds the same lock meanwhile.
-/// A start that ended between the making of its folder and its mark leaves the folder unmarked, under its name of one
-/// being made: empty, or with an owner file that holds a part of the mark. That goes once it is older than any start
-/// takes to lock it, which holds nothing of anyone's; and a start that is in that moment after all finds its folder
-/// gone when it has locked it, and makes another.
+/// A start that ended between the making of its folder and its mark leaves the folder unmarked under its name of one
+/// being made, empty or with an owner file that holds a part of the mark; a removal that ended between its mark and the
+/// folder leaves it empty under its own. Such a folder goes once it is older than any start takes to lock the one that
+/// it makes, which holds nothing of anyone's; and a start that is in that moment after all finds its folder gone when
+/// it has locked it, and makes another.
 void removeAbandonedFolders(const QString& base)
 {
     const NimbDescriptor parent(::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -159,7 +160,7 @@ void removeAbandonedFolders(const QString& base)
             continue;
         if (isMarked(folder.get()))
             static_cast<void>(removeMarkedFolder(parent.get(), name.c_str(), folder.get())); // else tried next time
-        else if (name.starts_with('.') && isLeftUnmarked(folder.get()))
+        else if (isLeftUnmarked(folder.get()))
             removeUnmarkedFolder(parent.get(), name.c_str(), folder.get());
     }
 }

@@ -74,7 +74,7 @@ private:
 
 } // namespace
 
-TEST(Leftovers, AStagingFolderThatAStartLeftUnmarkedGoesOnceNoStartCanStillBeMakingIt)
+TEST(Leftovers, AnUnmarkedFolderThatARunLeftGoesOnceNoStartCanStillBeMakingIt)
 {
     constexpr time_t kMinute = 60;
     constexpr time_t kOld = 11 * kMinute;
@@ -103,7 +103,8 @@ TEST(Leftovers, AStagingFolderThatAStartLeftUnmarkedGoesOnceNoStartCanStillBeMak
         {".tarn-Mark11", kOld, false, {{".owner", mark.left(10) + "!"}}},
         {".tarn-Mark12", kOld, false, {{".owner", ""}, {"notes.txt", "notes"}}},
         {".tarn-Mark13", 9 * kMinute, false, {{".owner", ""}}},
-        {"tarn-abc123", kOld, false}, // no start of ours leaves one so named empty
+        {"tarn-abc123", kOld, true}, // a removal killed after its mark went, before the folder did
+        {"tarn-Young2", 9 * kMinute, false},
         {".tarn-abc12", kOld, false},
         {".tarn-abc1234", kOld, false},
         {".TARN-abc123", kOld, false},
