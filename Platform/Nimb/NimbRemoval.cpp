@@ -158,6 +158,7 @@ int removeEntry(int parent, const char* name)
             continue;
         }
         // Moved away with what it still holds, which is no longer in the tree; the rest of the tree is gone on with.
+        folder.reset();
         folder = reopen(parent, levels);
     }
     return failure.error();
