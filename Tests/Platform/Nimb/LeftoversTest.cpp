@@ -5,11 +5,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdarg>
+#include <cstring>
 #include <string>
 
 using testing::AllOf;
@@ -69,7 +73,47 @@ void makeDeepTree(const QString& folder, int levels)
     ::close(current);
 }
 
+/// Where the folder that a removal is about to go up from is moved, as another program could move it, the next time
+/// that it does; null when none is.
+std::atomic<const char*> moveBeforeGoingUp = nullptr;
+
 } // namespace
+
+// Takes the place of the system's own for the whole test program, and hands every call on to it.
+extern "C" int openat(int folder, const char* path, int flags, ...)
+{
+    using Open = int (*)(int, const char*, int, ...);
+    static const auto system = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "openat"));
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, int));
+        va_end(arguments);
+    }
+    if (std::strcmp(path, "..") == 0) {
+        if (const char* target = moveBeforeGoingUp.exchange(nullptr)) {
+            const QByteArray self = QFile::encodeName(QFile::symLinkTarget("/proc/self/fd/" + QString::number(folder)));
+            EXPECT_EQ(::rename(self.constData(), target), 0) << self.constData();
+        }
+    }
+    return system(folder, path, flags, mode);
+}
+
+TEST(Removal, GoesBackUpOnlyToTheFolderThatItCameFrom)
+{
+    const QString folder = makeWorkingFolder();
+    writeFile(folder + "tree/in/file", "ours");
+    writeFile(folder + "elsewhere/notes", "the user's");
+    const QByteArray target = QFile::encodeName(folder + "elsewhere/in");
+    moveBeforeGoingUp = target.constData();
+    EXPECT_NO_THROW(deleteTree(folder + "tree"));
+    EXPECT_EQ(moveBeforeGoingUp.load(), nullptr) << "the folder was not moved";
+    EXPECT_FALSE(QFileInfo::exists(folder + "tree"));
+    // What was moved is out of the tree, and stays where it went, as what was there before.
+    EXPECT_TRUE(QFileInfo(folder + "elsewhere/in").isDir());
+    EXPECT_EQ(readFile(folder + "elsewhere/notes"), "the user's");
+}
 
 TEST(Removal, OfATreeDeeperThanTheDescriptorsHoldsFewOfThem)
 {
