@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <string_view>
+#include <utility>
 
 std::vector<std::string> namesIn(int folder, int& error)
 {
@@ -47,27 +48,119 @@ int removeContents(int folder, const char* kept)
     return failure.error();
 }
 
-int removeEntry(int parent, const char* name)
+namespace {
+
+/// A folder on the way down from the entry that removeEntry() was given: its name in the folder above, which folder it
+/// is, and the names in it that are still to go.
+struct Level
+{
+    std::string name;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::vector<std::string> rest;
+
+    bool is(int folder) const
+    {
+        struct stat status = {};
+        return ::fstat(folder, &status) == 0 && status.st_dev == device && status.st_ino == inode;
+    }
+};
+
+/// Removes the entry `name` of `parent` when it is no folder; a folder is opened, without following a link, and handed
+/// back to be emptied. Closed when there is nothing to walk.
+NimbDescriptor removeOrOpen(int parent, const char* name, NimbFirstFailure& failure)
 {
     struct stat status = {};
-    if (::fstatat(parent, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? 0 : errno;
-    NimbFirstFailure failure;
+    if (::fstatat(parent, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        failure.add(errno);
+        return {};
+    }
     if (!S_ISDIR(status.st_mode)) {
         failure.addUnless(::unlinkat(parent, name, 0) == 0);
-        return failure.error();
+        return {};
     }
-    const NimbDescriptor folder(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    NimbDescriptor folder(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder.isOpen()) {
         // Swapped since the look for what is no folder: that goes as it stands.
         if (errno == ENOTDIR || errno == ELOOP)
             failure.addUnless(::unlinkat(parent, name, 0) == 0);
         else
             failure.add(errno);
-        return failure.error();
     }
-    failure.add(removeContents(folder.get()));
-    failure.addUnless(::unlinkat(parent, name, AT_REMOVEDIR) == 0);
+    return folder;
+}
+
+Level levelOf(int folder, std::string name, NimbFirstFailure& failure)
+{
+    Level level{.name = std::move(name), .device = 0, .inode = 0, .rest = {}};
+    struct stat status = {};
+    if (::fstat(folder, &status) != 0) {
+        failure.add(errno);
+        return level;
+    }
+    level.device = status.st_dev;
+    level.inode = status.st_ino;
+    int error = 0;
+    level.rest = namesIn(folder, error);
+    failure.add(error);
+    return level;
+}
+
+/// The folder of the last of `levels` opened anew from `top`, name by name, each checked to be the folder that was
+/// walked: a part of the tree that has been moved away meanwhile is no longer below `top`, and is left where it went.
+/// The levels that are no longer there are dropped; closed when none is.
+NimbDescriptor reopen(int top, std::vector<Level>& levels)
+{
+    NimbDescriptor folder;
+    size_t found = 0;
+    for (int above = top; found < levels.size(); above = folder.get(), ++found) {
+        NimbDescriptor next(
+            ::openat(above, levels[found].name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.isOpen() || !levels[found].is(next.get()))
+            break;
+        folder = std::move(next);
+    }
+    levels.resize(found);
+    return folder;
+}
+
+} // namespace
+
+int removeEntry(int parent, const char* name)
+{
+    // The walk holds the folder that it empties and no other: it goes back up through "..", which must lead to the
+    // folder that it came down from. So a tree of any depth is removed with a few descriptors.
+    NimbFirstFailure failure;
+    NimbDescriptor folder = removeOrOpen(parent, name, failure);
+    if (!folder.isOpen())
+        return failure.error();
+    std::vector<Level> levels;
+    levels.push_back(levelOf(folder.get(), name, failure));
+    while (!levels.empty()) {
+        if (std::vector<std::string>& rest = levels.back().rest; !rest.empty()) {
+            std::string entry = std::move(rest.back());
+            rest.pop_back();
+            if (NimbDescriptor inner = removeOrOpen(folder.get(), entry.c_str(), failure); inner.isOpen()) {
+                folder = std::move(inner);
+                levels.push_back(levelOf(folder.get(), std::move(entry), failure));
+            }
+            continue;
+        }
+        const std::string emptied = std::move(levels.back().name);
+        levels.pop_back();
+        if (levels.empty()) {
+            failure.addUnless(::unlinkat(parent, emptied.c_str(), AT_REMOVEDIR) == 0);
+            break;
+        }
+        folder.reset(::openat(folder.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder.isOpen() && levels.back().is(folder.get())) {
+            failure.addUnless(::unlinkat(folder.get(), emptied.c_str(), AT_REMOVEDIR) == 0);
+            continue;
+        }
+        // Moved away with what it still holds, which is no longer in the tree; the rest of the tree is gone on with.
+        folder.reset();
+        folder = reopen(parent, levels);
+    }
     return failure.error();
 }
 

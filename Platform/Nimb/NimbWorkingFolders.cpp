@@ -15,10 +15,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -35,6 +38,11 @@ constexpr char kOwnerFile[] = ".owner";
 constexpr std::string_view kMark = "A working folder of tarn. It goes when its process ends, or at a later start "
                                    "once no process holds it.\n";
 
+/// How long a start may take from the making of its folder to its lock of it, at the most that is thought of: a moment
+/// in truth, unless the process is stopped. An unmarked folder of a working folder's name that has not changed for this
+/// long was left by a process that ended before its mark was in, or after it had gone.
+constexpr time_t kMakingTime = time_t{10} * 60;
+
 /// Working folders are named tarn-XXXXXX, and .tarn-XXXXXX while they are being made, with six letters or digits.
 bool isWorkingFolderName(std::string_view name)
 {
@@ -47,17 +55,35 @@ bool isWorkingFolderName(std::string_view name)
                        [](char letter) { return std::isalnum(static_cast<unsigned char>(letter)) != 0; });
 }
 
+/// What the owner file of the folder open as `folder` begins with, as much as a mark and one byte more; nothing when it
+/// is missing or no regular file.
+std::optional<std::string> ownerText(int folder)
+{
+    const NimbDescriptor owner(::openat(folder, kOwnerFile, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat status = {};
+    if (!owner.isOpen() || ::fstat(owner.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    std::string content(kMark.size() + 1, '\0');
+    const ssize_t count = ::read(owner.get(), content.data(), content.size());
+    if (count < 0)
+        return std::nullopt;
+    content.resize(static_cast<size_t>(count));
+    return content;
+}
+
 /// Whether the folder open as `folder` has this program's mark.
 bool isMarked(int folder)
 {
-    const NimbDescriptor owner(::openat(folder, kOwnerFile, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!owner.isOpen())
-        return false;
-    struct stat status = {};
-    std::string content(kMark.size() + 1, '\0');
-    const bool isFile = ::fstat(owner.get(), &status) == 0 && S_ISREG(status.st_mode);
-    const ssize_t count = isFile ? ::read(owner.get(), content.data(), content.size()) : -1;
-    return count == static_cast<ssize_t>(kMark.size()) && content.starts_with(kMark);
+    return ownerText(folder) == kMark;
+}
+
+/// Whether `name` of `base` still names the folder open as `folder`: the name may have been given to another meanwhile.
+bool namesFolder(int base, const char* name, int folder)
+{
+    struct stat opened = {};
+    struct stat named = {};
+    return ::fstat(folder, &opened) == 0 && ::fstatat(base, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 /// Removes the marked folder `name` of `base`, open as `folder` and locked: its mark goes last, so that a removal cut
@@ -69,19 +95,52 @@ int removeMarkedFolder(int base, const char* name, int folder)
     if (removal.error() != 0)
         return removal.error();
     removal.addUnless(::unlinkat(folder, kOwnerFile, 0) == 0);
-    // The name may have been given to another folder since it was opened.
-    struct stat opened = {};
-    struct stat named = {};
-    if (::fstat(folder, &opened) == 0 && ::fstatat(base, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+    if (namesFolder(base, name, folder))
         removal.addUnless(::unlinkat(base, name, AT_REMOVEDIR) == 0);
     return removal.error();
+}
+
+/// Whether the folder open as `folder` was left by a start before its mark was in: it holds nothing, or an owner file
+/// with the beginning of the mark and nothing else; and it was made or last changed longer ago than a start takes to
+/// lock the folder that it makes. The time is that of its last change of content: a start never sets it, so it is the
+/// time at which the folder was made, or its owner file. (The change time of its inode would say the same, but no one
+/// could set it.)
+bool isLeftUnmarked(int folder)
+{
+    struct stat status = {};
+    timespec now = {};
+    if (::fstat(folder, &status) != 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0 ||
+        status.st_mtim.tv_sec >= now.tv_sec - kMakingTime)
+        return false;
+    int error = 0;
+    const std::vector<std::string> names = namesIn(folder, error);
+    if (error != 0)
+        return false;
+    if (names.empty())
+        return true;
+    const std::optional<std::string> owner =
+        names.size() == 1 && names.front() == kOwnerFile ? ownerText(folder) : std::nullopt;
+    return owner && owner->size() < kMark.size() && kMark.starts_with(*owner);
+}
+
+/// Removes the folder `name` of `base`, open as `folder` and locked, that isLeftUnmarked(): only its owner file, which
+/// holds no more than a part of the mark, and the folder once it is empty.
+void removeUnmarkedFolder(int base, const char* name, int folder)
+{
+    ::unlinkat(folder, kOwnerFile, 0);
+    if (namesFolder(base, name, folder))
+        ::unlinkat(base, name, AT_REMOVEDIR); // which takes nothing but an empty folder
 }
 
 /// Removes the working folders that processes which no longer run have left in `base`, and those that a process left
 /// while it was making one. A folder is taken for one of ours only when it is named so, exactly, is a folder and not a
 /// link, belongs to this user and holds the mark. While its process runs, that process holds a lock on the folder
 /// itself, which ends with the process however it ends; a start that removes one holds the same lock meanwhile.
+/// A start that ended between the making of its folder and its mark leaves the folder unmarked under its name of one
+/// being made, empty or with an owner file that holds a part of the mark; a removal that ended between its mark and the
+/// folder leaves it empty under its own. Such a folder goes once it is older than any start takes to lock the one that
+/// it makes, which holds nothing of anyone's; and a start that is in that moment after all finds its folder gone when
+/// it has locked it, and makes another.
 void removeAbandonedFolders(const QString& base)
 {
     const NimbDescriptor parent(::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -96,9 +155,13 @@ void removeAbandonedFolders(const QString& base)
         if (!folder.isOpen())
             continue;
         struct stat status = {};
-        if (::fstat(folder.get(), &status) == 0 && status.st_uid == ::geteuid() &&
-            ::flock(folder.get(), LOCK_EX | LOCK_NB) == 0 && isMarked(folder.get()))
+        if (::fstat(folder.get(), &status) != 0 || status.st_uid != ::geteuid() ||
+            ::flock(folder.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        if (isMarked(folder.get()))
             static_cast<void>(removeMarkedFolder(parent.get(), name.c_str(), folder.get())); // else tried next time
+        else if (isLeftUnmarked(folder.get()))
+            removeUnmarkedFolder(parent.get(), name.c_str(), folder.get());
     }
 }
 
@@ -114,6 +177,19 @@ int placeFolder(int base, const char* from, const char* to)
     if (::fstatat(base, to, &status, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
     return ::renameat(base, from, base, to) == 0 ? 0 : errno;
+}
+
+/// Opens the folder `staging` of `base`, which this start has just made, to `folder` and locks it. A start that looks
+/// at the folder meanwhile holds the lock for a moment and leaves it be, unless it is so old that it takes it for one
+/// left empty: then it is gone, and EEXIST says to try another name.
+int lockNewFolder(int base, const char* staging, NimbDescriptor& folder)
+{
+    folder.reset(::openat(base, staging, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.isOpen())
+        return errno == ENOENT ? EEXIST : errno;
+    if (::flock(folder.get(), LOCK_EX) != 0)
+        return errno;
+    return namesFolder(base, staging, folder.get()) ? 0 : EEXIST;
 }
 
 /// Writes this program's mark into the folder open as `folder`, and locks it as well: earlier versions of the program
@@ -194,13 +270,11 @@ private:
             }
             staging = staging.mid(staging.lastIndexOf('/') + 1);
             const QByteArray name = staging.mid(1);
-            // A start that looks at the folder meanwhile holds the lock for a moment, and leaves the folder be.
-            NimbDescriptor folder(
-                ::openat(baseFolder.get(), staging.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            NimbDescriptor folder;
             NimbDescriptor owner;
-            error = !folder.isOpen()                      ? errno
-                    : ::flock(folder.get(), LOCK_EX) != 0 ? errno
-                                                          : writeMark(folder.get(), owner);
+            error = lockNewFolder(baseFolder.get(), staging.constData(), folder);
+            if (error == 0)
+                error = writeMark(folder.get(), owner);
             if (error == 0)
                 error = placeFolder(baseFolder.get(), staging.constData(), name.constData());
             if (error == 0) {
@@ -213,8 +287,9 @@ private:
             owner.reset();
             if (folder.isOpen())
                 static_cast<void>(removeContents(folder.get()));
+            if (!folder.isOpen() || namesFolder(baseFolder.get(), staging.constData(), folder.get()))
+                ::unlinkat(baseFolder.get(), staging.constData(), AT_REMOVEDIR);
             folder.reset();
-            ::unlinkat(baseFolder.get(), staging.constData(), AT_REMOVEDIR);
         }
         if (error != 0)
             throw temporaryFolderFailure(base, systemCause(error), error);

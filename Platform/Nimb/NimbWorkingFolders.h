@@ -6,7 +6,8 @@
 // under one folder of the process's own in TMPDIR (mode 0700), which goes when the process ends, by exit or by one of
 // the signals of NimbSignals.h. A process killed outright leaves its folder, and a later start removes it: only a
 // folder named as this program names them, a real folder of this user that holds this program's mark and that no
-// living process holds locked. Nothing else in TMPDIR is touched.
+// living process holds locked; and one of this user so named that is empty or holds only a mark cut short, unlocked
+// and unchanged for longer than a start takes to lock the folder that it makes. Nothing else in TMPDIR is touched.
 
 /// Where the working folders lie: TMPDIR resolved by the system (no links, no ".."), or /tmp when it is not set. A
 /// TMPDIR that is missing or no folder is a failure of NimbFileRole::TemporaryFolder.

@@ -94,6 +94,17 @@ std::pair<Archive, Source> openInMemory(const QString& package, const QByteArray
     return {std::move(archive), std::move(source)};
 }
 
+/// The folders that the entry `name` lies in, one in the other.
+int depthOf(const QString& name)
+{
+    return static_cast<int>(name.count(u'/'));
+}
+
+QString tooDeep(const QString& name, int bound)
+{
+    return QStringLiteral("lies %1 folders deep, where a project's files lie at most %2").arg(depthOf(name)).arg(bound);
+}
+
 bool staysInside(const QString& name)
 {
     const QStringList parts = name.split(u'/');
@@ -201,8 +212,11 @@ private:
                 throw failure(m_path, zip_get_error(m_archive.get()));
             const QString name = QString::fromUtf8(stat.name).replace(u'\\', u'/');
             const bool isFolder = name.endsWith(u'/');
-            if (!staysInside(isFolder ? name.chopped(1) : name))
+            const QString path = isFolder ? name.chopped(1) : name;
+            if (!staysInside(path))
                 throw refusal(name, "leaves the project folder");
+            if (depthOf(path) > m_limits.depth)
+                throw refusal(name, tooDeep(path, m_limits.depth));
             if (!isFileOrFolder(index))
                 throw refusal(name, "is a link or a device");
             if (!isReadable(stat))
@@ -325,6 +339,9 @@ void NimbZipFile::saveToFile(const QString& path, const QString& password, std::
             throw packingFailure(path,
                                  QStringLiteral("cannot pack \"%1\" under that name").arg(item.name.simplified()));
         names.insert(item.name.toCaseFolded());
+        if (depthOf(item.name) > bounds.depth)
+            throw packingFailure(path, QStringLiteral("cannot pack \"%1\": it %2")
+                                           .arg(shownName(item.name), tooDeep(item.name, bounds.depth)));
     }
     const QByteArray nothing;
     QList<QByteArray> contents;

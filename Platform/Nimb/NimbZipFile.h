@@ -22,6 +22,10 @@ public:
         qint64 totalSize = qint64{2} << 30;   ///< all entries together, unpacked
         int entries = 100'000;
         qint64 iniSize = NimbIniFile::kSizeLimit; ///< an entry whose name ends in .ini
+        /// The folders that an entry may lie in, one in the other. This program writes entries at most three deep
+        /// (VelaFiles/EditorSHFile/VelaFiles/Bid.VELA); what is far deeper than that is no project, and is refused
+        /// before it can make a tree whose walk would need a descriptor for every level.
+        int depth = 16;
     };
     static Limits limits();
     /// For all packages of the process from now on.

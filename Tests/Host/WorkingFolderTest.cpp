@@ -141,7 +141,8 @@ TEST(WorkingFolder, OnlyThoseOfEndedProcessesAreRemovedAtTheNextStart)
     ASSERT_EQ(status, -1);
     ASSERT_EQ(entriesOf(temporary).size(), 1) << "what a killed host leaves";
 
-    // The fixtures carry the mark that this process's own folder has. Age counts for nothing.
+    // The fixtures carry the mark that this process's own folder has. Age counts for nothing, but for an empty folder
+    // under the name of one being made.
     const QString ownRoot = extractFilePath(makeWorkingFolder().chopped(1));
     const QByteArray mark = readFile(ownRoot + ".owner");
     ASSERT_FALSE(mark.isEmpty());
@@ -155,7 +156,7 @@ TEST(WorkingFolder, OnlyThoseOfEndedProcessesAreRemovedAtTheNextStart)
     writeFile(elsewhere + "3/VelaFiles/Quill_1.VELA", "decrypted figures");
     writeFile(temporary + "tarn-backup/.owner", "the user's own");
     writeFile(temporary + "tarn-drafts/2026/notes.txt", "notes");
-    forceDirectories(temporary + ".tarn-NoMrk1"); // a start that ended before its mark was in
+    forceDirectories(temporary + ".tarn-NoMrk1"); // a start that ended before its mark was in, long ago: it goes
     QFile::link(elsewhere, temporary + "tarn-Link01");
     QFile::link(ownRoot, temporary + "tarn-OwnLnk");
     const timeval longAgo[2] = {{.tv_sec = 1'000'000'000, .tv_usec = 0}, {.tv_sec = 1'000'000'000, .tv_usec = 0}};
@@ -166,9 +167,8 @@ TEST(WorkingFolder, OnlyThoseOfEndedProcessesAreRemovedAtTheNextStart)
 
     const HostRun run = runHost({"dump", packed(sample("approved"), "a.quill6")}, {{"TMPDIR", temporary}});
     EXPECT_EQ(run.status, 0) << run;
-    EXPECT_EQ(entriesOf(temporary),
-              (QStringList{".tarn-NoMrk1", "TARN-master", "other-Ab12Cd", "tarn-Alive2", "tarn-Link01", "tarn-Live01",
-                           "tarn-OwnLnk", "tarn-backup", "tarn-drafts"}));
+    EXPECT_EQ(entriesOf(temporary), (QStringList{"TARN-master", "other-Ab12Cd", "tarn-Alive2", "tarn-Link01",
+                                                 "tarn-Live01", "tarn-OwnLnk", "tarn-backup", "tarn-drafts"}));
     for (const char* folder : {"tarn-Live01/", "tarn-Alive2/", "tarn-backup/", "TARN-master/"})
         EXPECT_TRUE(fileExists(temporary + folder + "3/VelaFiles/Quill_1.VELA")) << folder;
     EXPECT_EQ(readFile(temporary + "tarn-drafts/2026/notes.txt"), "notes");

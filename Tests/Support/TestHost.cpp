@@ -61,10 +61,11 @@ HostRun runHost(const QStringList& arguments, const QMap<QString, QString>& envi
     return runIn(host, arguments, environment);
 }
 
-HostRun runHostWithFileLimits(const QStringList& arguments, rlim_t soft, rlim_t hard)
+HostRun runHostWithFileLimits(const QStringList& arguments, rlim_t soft, rlim_t hard,
+                              const QMap<QString, QString>& environment)
 {
     LimitedProcess host({soft, hard});
-    return runIn(host, arguments, {});
+    return runIn(host, arguments, environment);
 }
 
 HostRun runHostWithOutputTo(const QStringList& arguments, const QString& file)

@@ -21,7 +21,8 @@ std::ostream& operator<<(std::ostream& stream, const HostRun& run);
 HostRun runHost(const QStringList& arguments, const QMap<QString, QString>& environment = {});
 
 /// As runHost(), with the limits on open files lowered to `soft` and `hard` before the host starts.
-HostRun runHostWithFileLimits(const QStringList& arguments, rlim_t soft, rlim_t hard);
+HostRun runHostWithFileLimits(const QStringList& arguments, rlim_t soft, rlim_t hard,
+                              const QMap<QString, QString>& environment = {});
 
 /// As runHost(), with standard output sent to `file`; HostRun::out is then empty.
 HostRun runHostWithOutputTo(const QStringList& arguments, const QString& file);

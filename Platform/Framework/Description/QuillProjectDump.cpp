@@ -100,6 +100,11 @@ QJsonObject QuillDescription::dump(const QString& file, const QString& password)
         deleteTree(folder);
         return description;
     } catch (...) {
-        throw QuillException(file + ": " + currentFailureText().remove(folder));
+        // Paths inside the folder are told as entries of the file; a failure about the folder itself, as its removal,
+        // is one of the copy that it holds.
+        QString text = currentFailureText();
+        if (text.startsWith(folder + u':'))
+            text.replace(0, static_cast<int>(folder.size()), QStringLiteral("its unpacked copy"));
+        throw QuillException(file + ": " + text.remove(folder));
     }
 }

@@ -31,5 +31,6 @@ std::vector<std::string> namesIn(int folder, int& error);
 /// cannot remove, and answers the first failure.
 int removeContents(int folder, const char* kept = nullptr);
 
-/// Removes the entry `name` of the folder open as `parent`, with all it holds.
+/// Removes the entry `name` of the folder open as `parent`, with all it holds. It holds two descriptors at most besides
+/// `parent`, however deep the tree, so that a tree deeper than the process may hold descriptors still goes.
 int removeEntry(int parent, const char* name);

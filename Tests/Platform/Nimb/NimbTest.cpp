@@ -768,7 +768,9 @@ TEST(ZipFile, AnEntryThatTheFolderCannotHoldIsTheFaultOfThePackage)
         const char* cause;
     } cases[] = {
         {{longName}, longName, "File name too long"},
-        {{QString("a/").repeated(2100) + "x"}, QString("a/").repeated(2100) + "x", "File name too long"},
+        {{(QString(255, u'a') + "/").repeated(16) + "x"},
+         (QString(255, u'a') + "/").repeated(16) + "x",
+         "File name too long"},
         {{"dup", "dup/inner"}, "dup/inner", "File exists"},
         {{"dup/inner", "dup"}, "dup", "Is a directory"},
     };
