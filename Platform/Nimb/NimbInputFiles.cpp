@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -144,6 +145,12 @@ void endWriteBack(int descriptor)
     writeBacks.erase(descriptor);
 }
 
+bool isHeldByWriteBack(const NimbFileIdentity& file)
+{
+    const std::scoped_lock lock(knownFilesMutex);
+    return std::ranges::any_of(writeBacks, [&](const auto& entry) { return entry.second.file == file; });
+}
+
 void checkReplacedSparesInputs(int folder, const QByteArray& name, const QString& output)
 {
     struct stat own = {};
@@ -195,7 +202,8 @@ void heldFileReplaced(const QString& output, int descriptor)
         return;
     const std::scoped_lock lock(knownFilesMutex);
     for (auto& [held, writeBack] : writeBacks) {
-        if (writeBack.name == outputName)
+        // The number stays the write-back's key; closing the old file in the same step gives up its lock.
+        if (writeBack.name == outputName && ::dup3(descriptor, held, O_CLOEXEC) == held)
             writeBack.file = *written;
     }
 }

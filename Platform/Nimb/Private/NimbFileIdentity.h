@@ -57,11 +57,14 @@ QByteArray followedPath(QByteArray path, int& error);
 /// under that very name. The descriptor is its key until endWriteBack().
 void beginWriteBack(int descriptor, const QString& path, const NimbFileIdentity& file);
 void endWriteBack(int descriptor);
+/// Whether a write-back of this process holds the file, under any name.
+bool isHeldByWriteBack(const NimbFileIdentity& file);
 
 /// Refuses to replace `name` in `folder`, which `output` leads to, when it is or leads to a file that the process read
 /// or edits, unless a write-back of that file under the name `output` is under way; and a write-back's file that
 /// another program has put in its place since it was read.
 void checkReplacedSparesInputs(int folder, const QByteArray& name, const QString& output);
 
-/// From now on a write-back of `output` edits the file that it has just written there, open as `descriptor`.
+/// From now on a write-back of `output` edits the file that it has just written there, open as `descriptor` and
+/// locked: the write-back's own descriptor becomes one of that file, and the old file's lock goes with the old one.
 void heldFileReplaced(const QString& output, int descriptor);
