@@ -132,7 +132,7 @@ NimbDescriptor lockedFile(int folder, const QByteArray& name, const QString& pat
         struct stat status = {};
         if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
             return {};
-        const std::optional<NimbFileIdentity> held = identityOf(file.get());
+        const std::optional<NimbFileIdentity> held = identityOf(file.get(), path);
         if (use == LockUse::Replace && held && isHeldByWriteBack(*held))
             return {};
         if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
@@ -152,9 +152,9 @@ NimbDescriptor lockedFile(int folder, const QByteArray& name, const QString& pat
                 throw lockFailure(path, errno, role);
         }
         // A holder until now may have put a new file in its place, which is the one to lock.
-        const std::optional<NimbFileIdentity> locked = identityOf(file.get());
+        const std::optional<NimbFileIdentity> locked = identityOf(file.get(), path);
         const std::optional<NimbFileIdentity> named =
-            identityOf(folder, name.constData(), use == LockUse::WriteBack ? 0 : AT_SYMLINK_NOFOLLOW);
+            identityOf(folder, name.constData(), use == LockUse::WriteBack ? 0 : AT_SYMLINK_NOFOLLOW, path);
         if (locked && named && *locked == *named) {
             markHeld(file.get(), markedName);
             return file;
@@ -220,12 +220,13 @@ private:
     /// locked before it has the name, and heldFileReplaced() hands it over.
     void lockForWriteBack(const QByteArray& target)
     {
-        const std::optional<NimbFileIdentity> replaced = identityOf(m_folder, target.constData(), AT_SYMLINK_NOFOLLOW);
+        const std::optional<NimbFileIdentity> replaced =
+            identityOf(m_folder, target.constData(), AT_SYMLINK_NOFOLLOW, m_path);
         if (!replaced || !isHeldByWriteBack(*replaced))
             return;
         if (::flock(m_descriptor.get(), LOCK_EX | LOCK_NB) != 0)
             throw lockFailure(m_path, errno, NimbFileRole::Output);
-        const std::optional<NimbFileIdentity> folder = identityOf(m_folder);
+        const std::optional<NimbFileIdentity> folder = identityOf(m_folder, m_path);
         markHeld(m_descriptor.get(), folder ? std::optional(NimbNameIdentity{*folder, target}) : std::nullopt);
     }
 
@@ -286,7 +287,7 @@ NimbWriteBack::NimbWriteBack(const QString& path, const NimbLockWait& onWait)
     int error = 0;
     const std::optional<NimbNameIdentity> edited = nameIdentity(followedPath(name, error));
     m_file = lockedFile(AT_FDCWD, name, path, LockUse::WriteBack, error == 0 ? edited : std::nullopt, onWait);
-    if (const std::optional<NimbFileIdentity> held = m_file.isOpen() ? identityOf(m_file.get()) : std::nullopt)
+    if (const std::optional<NimbFileIdentity> held = m_file.isOpen() ? identityOf(m_file.get(), path) : std::nullopt)
         beginWriteBack(m_file.get(), path, *held);
 }
 
@@ -310,7 +311,7 @@ void writeFileDurably(const QString& path, const QByteArray& content)
     if (!folder.isOpen())
         throw writeFailure(path);
     // Waited for before the disk's lock, which a signal needs.
-    const std::optional<NimbFileIdentity> folderIdentity = identityOf(folder.get());
+    const std::optional<NimbFileIdentity> folderIdentity = identityOf(folder.get(), path);
     const NimbDescriptor held =
         lockedFile(folder.get(), name, path, LockUse::Replace,
                    folderIdentity ? std::optional(NimbNameIdentity{*folderIdentity, name}) : std::nullopt,

@@ -16,11 +16,16 @@
 #include <mutex>
 #include <vector>
 
-std::optional<NimbFileIdentity> identityOf(int folder, const char* name, int flags)
+std::optional<NimbFileIdentity> identityOf(int folder, const char* name, int flags, const QString& path)
 {
     struct statx status = {};
-    if (::statx(folder, name, flags | AT_STATX_SYNC_AS_STAT, STATX_INO | STATX_BTIME, &status) != 0)
-        return std::nullopt;
+    if (::statx(folder, name, flags | AT_STATX_SYNC_AS_STAT, STATX_INO | STATX_BTIME, &status) != 0) {
+        // Names that lead to no file; the write or the reading that follows says why.
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP)
+            return std::nullopt;
+        throw fileFailure(path, "cannot tell which file it is", systemCause(error), NimbFileRole::Input, error);
+    }
     NimbFileIdentity identity{
         .device = makedev(status.stx_dev_major, status.stx_dev_minor), .inode = status.stx_ino, .born = std::nullopt};
     if ((status.stx_mask & STATX_BTIME) != 0)
@@ -28,9 +33,9 @@ std::optional<NimbFileIdentity> identityOf(int folder, const char* name, int fla
     return identity;
 }
 
-std::optional<NimbFileIdentity> identityOf(int descriptor)
+std::optional<NimbFileIdentity> identityOf(int descriptor, const QString& path)
 {
-    return identityOf(descriptor, "", AT_EMPTY_PATH);
+    return identityOf(descriptor, "", AT_EMPTY_PATH, path);
 }
 
 std::pair<QByteArray, QByteArray> splitPath(const QByteArray& path)
@@ -47,7 +52,8 @@ const char* folderOrCurrent(const QByteArray& folder)
 std::optional<NimbNameIdentity> nameIdentity(const QByteArray& path)
 {
     const auto [folder, name] = splitPath(path);
-    const std::optional<NimbFileIdentity> identity = identityOf(AT_FDCWD, folderOrCurrent(folder), 0);
+    const std::optional<NimbFileIdentity> identity =
+        identityOf(AT_FDCWD, folderOrCurrent(folder), 0, QFile::decodeName(path));
     if (!identity || name.isEmpty() || name == "." || name == "..")
         return std::nullopt;
     return NimbNameIdentity{*identity, name};
@@ -101,7 +107,7 @@ std::map<int, KnownFile> writeBacks;
 
 void rememberInput(const QString& path, int descriptor)
 {
-    const std::optional<NimbFileIdentity> file = identityOf(descriptor);
+    const std::optional<NimbFileIdentity> file = identityOf(descriptor, path);
     if (!file || liesInWorkingFolder(path))
         return;
     KnownFile known = knownFile(path, *file);
@@ -154,10 +160,10 @@ bool isHeldByWriteBack(const NimbFileIdentity& file)
 void checkReplacedSparesInputs(int folder, const QByteArray& name, const QString& output)
 {
     struct stat own = {};
-    const std::optional<NimbFileIdentity> replaced = identityOf(folder, name.constData(), 0);
+    const std::optional<NimbFileIdentity> replaced = identityOf(folder, name.constData(), 0, output);
     if (!replaced || ::fstatat(folder, name.constData(), &own, AT_SYMLINK_NOFOLLOW) != 0)
         return;
-    const std::optional<NimbFileIdentity> folderIdentity = identityOf(folder);
+    const std::optional<NimbFileIdentity> folderIdentity = identityOf(folder, output);
     const std::optional<NimbNameIdentity> replacedName =
         folderIdentity ? std::optional(NimbNameIdentity{*folderIdentity, name}) : std::nullopt;
     const std::optional<NimbNameIdentity> outputName = nameIdentity(QFile::encodeName(output));
@@ -197,7 +203,7 @@ void checkReplacedSparesInputs(int folder, const QByteArray& name, const QString
 void heldFileReplaced(const QString& output, int descriptor)
 {
     const std::optional<NimbNameIdentity> outputName = nameIdentity(QFile::encodeName(output));
-    const std::optional<NimbFileIdentity> written = identityOf(descriptor);
+    const std::optional<NimbFileIdentity> written = identityOf(descriptor, output);
     if (!outputName || !written)
         return;
     const std::scoped_lock lock(knownFilesMutex);
@@ -226,8 +232,8 @@ void checkOutputSparesInput(const QString& output, const QString& input, NimbOut
 {
     const QByteArray out = QFile::encodeName(output);
     const QByteArray in = QFile::encodeName(input);
-    const std::optional<NimbFileIdentity> outputFile = identityOf(AT_FDCWD, out.constData(), 0);
-    const std::optional<NimbFileIdentity> inputFile = identityOf(AT_FDCWD, in.constData(), 0);
+    const std::optional<NimbFileIdentity> outputFile = identityOf(AT_FDCWD, out.constData(), 0, output);
+    const std::optional<NimbFileIdentity> inputFile = identityOf(AT_FDCWD, in.constData(), 0, input);
     if (!outputFile || !inputFile || !(*outputFile == *inputFile))
         return;
     int error = 0;

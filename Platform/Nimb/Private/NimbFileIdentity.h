@@ -36,9 +36,11 @@ struct NimbNameIdentity
     bool operator==(const NimbNameIdentity& other) const = default;
 };
 
-/// The identity of `name` in `folder` (a descriptor or AT_FDCWD), with the statx() `flags`; none when it is missing.
-std::optional<NimbFileIdentity> identityOf(int folder, const char* name, int flags);
-std::optional<NimbFileIdentity> identityOf(int descriptor);
+/// The identity of `name` in `folder` (a descriptor or AT_FDCWD), with the statx() `flags`; none when no file is there
+/// (it is missing, the name is too long or holds too many links). Any other failure, such as an I/O error, throws a
+/// NimbException that names `path` and the system's cause: whether the file is an input cannot be told then.
+std::optional<NimbFileIdentity> identityOf(int folder, const char* name, int flags, const QString& path);
+std::optional<NimbFileIdentity> identityOf(int descriptor, const QString& path);
 
 /// The folder part, with its separator, and the last part of a path: "a/b" is "a/" and "b".
 std::pair<QByteArray, QByteArray> splitPath(const QByteArray& path);
@@ -46,7 +48,7 @@ std::pair<QByteArray, QByteArray> splitPath(const QByteArray& path);
 const char* folderOrCurrent(const QByteArray& folder);
 
 /// The name that a path is in its folder; none when the folder is missing or the last part names no entry ("", ".",
-/// "..").
+/// ".."). A failure to look at the folder throws, as identityOf() does.
 std::optional<NimbNameIdentity> nameIdentity(const QByteArray& path);
 
 /// Where a path leads once the links that its last part is are followed, as the system follows them: the path itself

@@ -30,7 +30,8 @@ namespace {
 
 std::atomic<int> folderSyncFailure = 0; // the error of every sync of a folder, while it is not 0
 std::atomic<int> folderSyncs = 0;
-std::atomic<int> lockFailure = 0; // the error of every flock(), while it is not 0
+std::atomic<int> lockFailure = 0;                 // the error of every flock(), while it is not 0
+std::atomic<const char*> statusFailure = nullptr; // statx() of this name fails with an I/O error
 
 /// The steps that name files and look at them, in order, while a Recorder lives.
 std::mutex recordMutex;
@@ -124,6 +125,10 @@ int statx(int folder, const char* name, int flags, unsigned int mask, struct sta
 {
     static const auto system = systems<int (*)(int, const char*, int, unsigned int, struct statx*)>("statx");
     record("look");
+    if (const char* failing = statusFailure; failing && std::strcmp(name, failing) == 0) {
+        errno = EIO;
+        return -1;
+    }
     return system(folder, name, flags, mask, status);
 }
 
@@ -226,4 +231,46 @@ TEST(WriteBack, AFileSystemWithoutLocksGivesItsCauseWithoutWaitingAndAReplaceGoe
     EXPECT_EQ(failure, (file + ": cannot lock: No locks available").toStdString());
     EXPECT_FALSE(waited);
     EXPECT_EQ(readFile(file), "new");
+}
+
+TEST(WriteBack, AFileThatCannotBeToldIsThatFailureAndNoOtherNameForTheInput)
+{
+    const OutsideFolder folder;
+    const QString file = folder + "edited";
+    writeFile(file, "old");
+    const NimbWriteBack writeBack(file);
+    ASSERT_EQ(readInputFile(file), "old");
+    const QByteArray failing = QFile::encodeName(folder + "");
+    statusFailure = failing.constData(); // the folder, as the write-back's name is looked up
+    const std::string failure = failureOf([&] { writeFileDurably(file, "new"); });
+    const QByteArray named = QFile::encodeName(file);
+    statusFailure = named.constData(); // as the command's files are checked before it starts
+    const std::string check = failureOf([&] { checkOutputSparesInput(file, file, NimbOutputUse::WriteBack); });
+    statusFailure = nullptr;
+    EXPECT_EQ(failure, (file + ": cannot tell which file it is: Input/output error").toStdString());
+    EXPECT_EQ(check, failure);
+    EXPECT_EQ(readFile(file), "old");
+}
+
+TEST(WriteBack, OfALinkToAPipeTakesNoLockAndAWriteSaysThatItIsNoRegularFile)
+{
+    const OutsideFolder folder;
+    const QString pipe = folder + "pipe";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString link = folder + "to-pipe";
+    ASSERT_TRUE(QFile::link(pipe, link));
+    std::atomic<bool> done = false;
+    std::thread writeBack([&] {
+        const NimbWriteBack held(link);
+        done = true;
+    });
+    constexpr int kPatienceMs = 5'000;
+    for (int waitedMs = 0; !done && waitedMs < kPatienceMs; ++waitedMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(done) << "it waited for a writer to the pipe";
+    if (!done) // lets it go
+        NimbDescriptor writer(::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    writeBack.join();
+    EXPECT_EQ(failureOf([&] { writeFileDurably(link, "new"); }),
+              (link + ": cannot write: it is not a regular file").toStdString());
 }
