@@ -32,6 +32,7 @@ std::atomic<int> folderSyncFailure = 0; // the error of every sync of a folder, 
 std::atomic<int> folderSyncs = 0;
 std::atomic<int> lockFailure = 0;                 // the error of every flock(), while it is not 0
 std::atomic<const char*> statusFailure = nullptr; // statx() of this name fails with an I/O error
+std::atomic<const char*> madeMeanwhile = nullptr; // another program makes a file of this name just before a link
 
 /// The steps that name files and look at them, in order, while a Recorder lives.
 std::mutex recordMutex;
@@ -136,6 +137,8 @@ int linkat(int fromFolder, const char* from, int toFolder, const char* to, int f
 {
     static const auto system = systems<int (*)(int, const char*, int, const char*, int)>("linkat");
     record("link " + nameOf(to));
+    if (const char* made = madeMeanwhile; made && std::strcmp(to, made) == 0)
+        NimbDescriptor(::openat(toFolder, to, O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
     return system(fromFolder, from, toFolder, to, flags);
 }
 
@@ -191,6 +194,18 @@ TEST(DurableWrite, ANewFileTakesItsNameAtOnceAndAReplaceDoesNothingBetweenItsTwo
         EXPECT_EQ(*std::next(link), "rename .tarn-* audit.tarn6") << "a kill between them leaves the linked file";
     }
     EXPECT_EQ(readFile(file), "newer");
+    EXPECT_EQ(QDir(folder + "").entryList(QDir::Files | QDir::Hidden), QStringList{"audit.tarn6"});
+}
+
+TEST(DurableWrite, ANewFileThatAnotherProgramMakesMeanwhileIsKept)
+{
+    const OutsideFolder folder;
+    const QString file = folder + "audit.tarn6";
+    madeMeanwhile = "audit.tarn6";
+    const std::string failure = failureOf([&] { writeFileDurably(file, "new"); });
+    madeMeanwhile = nullptr;
+    EXPECT_EQ(failure, (file + ": cannot write: it was made by another program meanwhile, and is kept").toStdString());
+    EXPECT_EQ(readFile(file), "");
     EXPECT_EQ(QDir(folder + "").entryList(QDir::Files | QDir::Hidden), QStringList{"audit.tarn6"});
 }
 
