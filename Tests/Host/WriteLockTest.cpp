@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,20 +83,35 @@ std::string shownUnit(const QString& audit)
     return run.out;
 }
 
-/// A write-back of `audit` that is slow to sync, and has begun its first sync once it is returned.
-std::unique_ptr<RunningHost> slowWriteBack(const QString& audit)
+/// A write-back of `audit` held in the sync of its new file, which it makes while it holds the file's lock, until
+/// finish().
+class HeldWriteBack
 {
-    const QString syncing = makeWorkingFolder() + "syncing";
-    auto host = std::make_unique<RunningHost>(deletion(audit), QMap<QString, QString>{
-                                                                   {"LD_PRELOAD", TARN_FAULT_INJECTOR},
-                                                                   {"ASAN_OPTIONS", "verify_asan_link_order=0"},
-                                                                   {"TARN_SLOW_SYNC", "1500"},
-                                                                   {"TARN_SYNC_MARK", syncing},
-                                                               });
-    while (!directoryExists(syncing))
-        QThread::msleep(1);
-    return host;
-}
+public:
+    explicit HeldWriteBack(const QString& audit)
+    {
+        forceDirectories(m_hold);
+        m_host.emplace(deletion(audit), QMap<QString, QString>{
+                                            {"LD_PRELOAD", TARN_FAULT_INJECTOR},
+                                            {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+                                            {"TARN_SYNC_HOLD", m_hold},
+                                            {"TARN_SYNC_MARK", m_syncing},
+                                        });
+        while (!directoryExists(m_syncing))
+            QThread::msleep(1);
+    }
+
+    HostRun finish()
+    {
+        ::rmdir(QFile::encodeName(m_hold).constData());
+        return m_host->finish();
+    }
+
+private:
+    const QString m_hold = makeWorkingFolder() + "hold";
+    const QString m_syncing = makeWorkingFolder() + "syncing";
+    std::optional<RunningHost> m_host;
+};
 
 } // namespace
 
@@ -111,10 +127,10 @@ TEST(WriteLock, AnOutputWrittenDuringAWriteBackOfItWaitsForItAndThenReplacesItsF
     const std::string fresh = shownUnit(audit);
     ASSERT_NE(deleted, fresh) << "the deletion shows";
 
-    const std::unique_ptr<RunningHost> edit = slowWriteBack(audit);
+    HeldWriteBack edit(audit);
     RunningHost compare(compareSamples() + QStringList{"-o", audit});
     EXPECT_EQ(compare.nextErrorLine(), "tarn-host: " + audit.toStdString() + ": waiting until another edit of it ends");
-    const HostRun edited = edit->finish();
+    const HostRun edited = edit.finish();
     const HostRun compared = compare.finish();
     EXPECT_EQ(edited.status, 0) << edited;
     EXPECT_EQ(compared.status, 0) << compared;
@@ -139,12 +155,12 @@ TEST(WriteLock, AWriteBackSaysWhetherItWaitsForAnotherNameOfTheFileOrForAnotherP
     const QString other = makeWorkingFolder() + "other.tarn6";
     ASSERT_EQ(::link(QFile::encodeName(linked).constData(), QFile::encodeName(other).constData()), 0);
     const std::string before = shownUnit(other);
-    const std::unique_ptr<RunningHost> first = slowWriteBack(linked);
+    HeldWriteBack first(linked);
     RunningHost second(deletion(other));
     EXPECT_EQ(second.nextErrorLine(),
               "tarn-host: " + other.toStdString() +
                   ": waiting until an edit of it under another name, a hard link, has parted that name from it");
-    const HostRun firstRun = first->finish();
+    const HostRun firstRun = first.finish();
     const HostRun secondRun = second.finish();
     EXPECT_EQ(firstRun.status, 0) << firstRun;
     EXPECT_EQ(secondRun.status, 0) << secondRun;
