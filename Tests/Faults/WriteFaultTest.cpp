@@ -103,12 +103,26 @@ TEST_P(WriteFault, IsReportedAndChangesNothing)
 
 TEST_P(WriteFault, ThatKillsTheProcessLeavesTheOldOutputOrTheWholeNewOne)
 {
-    // A killed process cannot remove its working folder, so it gets one that nobody inspects.
+    // A killed process cannot remove its working folder, so it gets one that nobody inspects. Beside the output it
+    // leaves a new file only when it is killed between the new output's two steps into its name: that file is whole.
+    const QString folder = extractFilePath(output);
+    int leftBeside = 0;
     for (int call = 1; runWithFaultAt(call, {{"TARN_FAULT_KILLS", "1"}, {"TMPDIR", makeWorkingFolder()}}); ++call) {
         if (readFile(output) != kOldOutput) {
             EXPECT_NO_THROW(QuillDescription::dump(output)) << "call " << call;
         }
+        for (const QString& left : filesBelow(folder)) {
+            if (left == "audit.tarn6")
+                continue;
+            ++leftBeside;
+            EXPECT_THAT(left.toStdString(), testing::MatchesRegex(R"(\.tarn-[a-z0-9]{6})")) << "call " << call;
+            const QString named = folder + "left.tarn6";
+            ASSERT_TRUE(renameFile(folder + left, named));
+            EXPECT_NO_THROW(QuillDescription::dump(named)) << "call " << call;
+            deleteFile(named);
+        }
     }
+    EXPECT_LE(leftBeside, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, WriteFault, testing::ValuesIn(kScenarios));
