@@ -56,6 +56,21 @@ QString failureLine(const Arguments& arguments)
     return arguments.files.isEmpty() ? text : arguments.files.join(", ") + ": " + text;
 }
 
+/// What a write-back or a replace is waiting for.
+QString waitText(NimbLockHolder holder)
+{
+    switch (holder) {
+    case NimbLockHolder::Edit:
+        return QStringLiteral("waiting until another edit of it ends");
+    case NimbLockHolder::EditOfOtherName:
+        return QStringLiteral(
+            "waiting until an edit of it under another name, a hard link, has parted that name from it");
+    case NimbLockHolder::AnotherProgram:
+        break;
+    }
+    return QStringLiteral("waiting until another program lets go of its lock on it");
+}
+
 ExitStatus run(const QStringList& words)
 {
     Arguments arguments;
@@ -63,12 +78,15 @@ ExitStatus run(const QStringList& words)
         arguments = parseCommandLine(words);
         if (arguments.command) {
             checkCommandFiles(arguments);
+            setReplaceWaitNotice(
+                [](const QString& path, NimbLockHolder holder) { printMessage(path + ": " + waitText(holder)); });
             // Held from before the project is read to after it is replaced, so that a second edit of it waits for this
             // one and then reads what it wrote.
             std::optional<NimbWriteBack> writeBack;
             if (writesBack(arguments)) {
                 const QString& file = arguments.files.first();
-                writeBack.emplace(file, [&file] { printMessage(file + ": waiting until another edit of it ends"); });
+                writeBack.emplace(file,
+                                  [&file](NimbLockHolder holder) { printMessage(file + ": " + waitText(holder)); });
             }
             return arguments.command->run(arguments);
         }

@@ -9,18 +9,24 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
 #include <mutex>
 #include <vector>
 
-std::optional<NimbFileStatus> statusOf(int folder, const char* name, int flags)
+std::optional<NimbFileStatus> statusOf(int folder, const char* name, int flags, const QString& path)
 {
     constexpr unsigned kAsked = STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME | STATX_CTIME;
     struct statx status = {};
-    if (::statx(folder, name, flags | AT_STATX_SYNC_AS_STAT, kAsked, &status) != 0)
-        return std::nullopt;
+    if (::statx(folder, name, flags | AT_STATX_SYNC_AS_STAT, kAsked, &status) != 0) {
+        // Names that lead to no file; the write or the reading that follows says why.
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP)
+            return std::nullopt;
+        throw fileFailure(path, "cannot tell which file it is", systemCause(error), NimbFileRole::Input, error);
+    }
     NimbFileIdentity identity{
         .device = makedev(status.stx_dev_major, status.stx_dev_minor), .inode = status.stx_ino, .born = std::nullopt};
     if ((status.stx_mask & STATX_BTIME) != 0)
@@ -31,15 +37,15 @@ std::optional<NimbFileStatus> statusOf(int folder, const char* name, int flags)
     return NimbFileStatus{identity, stamp};
 }
 
-std::optional<NimbFileIdentity> identityOf(int folder, const char* name, int flags)
+std::optional<NimbFileIdentity> identityOf(int folder, const char* name, int flags, const QString& path)
 {
-    const std::optional<NimbFileStatus> status = statusOf(folder, name, flags);
+    const std::optional<NimbFileStatus> status = statusOf(folder, name, flags, path);
     return status ? std::optional(status->identity) : std::nullopt;
 }
 
-std::optional<NimbFileIdentity> identityOf(int descriptor)
+std::optional<NimbFileIdentity> identityOf(int descriptor, const QString& path)
 {
-    return identityOf(descriptor, "", AT_EMPTY_PATH);
+    return identityOf(descriptor, "", AT_EMPTY_PATH, path);
 }
 
 std::pair<QByteArray, QByteArray> splitPath(const QByteArray& path)
@@ -56,7 +62,8 @@ const char* folderOrCurrent(const QByteArray& folder)
 std::optional<NimbNameIdentity> nameIdentity(const QByteArray& path)
 {
     const auto [folder, name] = splitPath(path);
-    const std::optional<NimbFileIdentity> identity = identityOf(AT_FDCWD, folderOrCurrent(folder), 0);
+    const std::optional<NimbFileIdentity> identity =
+        identityOf(AT_FDCWD, folderOrCurrent(folder), 0, QFile::decodeName(path));
     if (!identity || name.isEmpty() || name == "." || name == "..")
         return std::nullopt;
     return NimbNameIdentity{*identity, name};
@@ -111,7 +118,7 @@ std::map<int, KnownFile> writeBacks;
 
 void rememberInput(const QString& path, int descriptor)
 {
-    const std::optional<NimbFileIdentity> file = identityOf(descriptor);
+    const std::optional<NimbFileIdentity> file = identityOf(descriptor, path);
     if (!file || liesInWorkingFolder(path))
         return;
     KnownFile known = knownFile(path, *file);
@@ -154,7 +161,7 @@ void beginWriteBack(int descriptor, const QString& path, const NimbFileIdentity&
 {
     KnownFile known = knownFile(path, file);
     // Taken before the file is read, so that whatever another program writes into it from now on shows at the replace.
-    if (const std::optional<NimbFileStatus> status = statusOf(descriptor, "", AT_EMPTY_PATH))
+    if (const std::optional<NimbFileStatus> status = statusOf(descriptor, "", AT_EMPTY_PATH, path))
         known.stamp = status->stamp;
     const std::scoped_lock lock(knownFilesMutex);
     writeBacks.insert_or_assign(descriptor, std::move(known));
@@ -166,15 +173,21 @@ void endWriteBack(int descriptor)
     writeBacks.erase(descriptor);
 }
 
+bool isHeldByWriteBack(const NimbFileIdentity& file)
+{
+    const std::scoped_lock lock(knownFilesMutex);
+    return std::ranges::any_of(writeBacks, [&](const auto& entry) { return entry.second.file == file; });
+}
+
 void checkReplacedSparesInputs(int folder, const QByteArray& name, const QString& output)
 {
     struct stat own = {};
     // One look gives the file and its stamp, so that the stamp is of the file that the name leads to.
-    const std::optional<NimbFileStatus> replacedStatus = statusOf(folder, name.constData(), 0);
+    const std::optional<NimbFileStatus> replacedStatus = statusOf(folder, name.constData(), 0, output);
     if (!replacedStatus || ::fstatat(folder, name.constData(), &own, AT_SYMLINK_NOFOLLOW) != 0)
         return;
     const std::optional<NimbFileIdentity> replaced = replacedStatus->identity;
-    const std::optional<NimbFileIdentity> folderIdentity = identityOf(folder);
+    const std::optional<NimbFileIdentity> folderIdentity = identityOf(folder, output);
     const std::optional<NimbNameIdentity> replacedName =
         folderIdentity ? std::optional(NimbNameIdentity{*folderIdentity, name}) : std::nullopt;
     const std::optional<NimbNameIdentity> outputName = nameIdentity(QFile::encodeName(output));
@@ -218,12 +231,13 @@ void checkReplacedSparesInputs(int folder, const QByteArray& name, const QString
 void heldFileReplaced(const QString& output, int descriptor)
 {
     const std::optional<NimbNameIdentity> outputName = nameIdentity(QFile::encodeName(output));
-    const std::optional<NimbFileStatus> written = statusOf(descriptor, "", AT_EMPTY_PATH);
+    const std::optional<NimbFileStatus> written = statusOf(descriptor, "", AT_EMPTY_PATH, output);
     if (!outputName || !written)
         return;
     const std::scoped_lock lock(knownFilesMutex);
     for (auto& [held, writeBack] : writeBacks) {
-        if (writeBack.name == outputName) {
+        // The number stays the write-back's key; closing the old file in the same step gives up its lock.
+        if (writeBack.name == outputName && ::dup3(descriptor, held, O_CLOEXEC) == held) {
             writeBack.file = written->identity;
             writeBack.stamp = written->stamp;
         }
@@ -248,8 +262,8 @@ void checkOutputSparesInput(const QString& output, const QString& input, NimbOut
 {
     const QByteArray out = QFile::encodeName(output);
     const QByteArray in = QFile::encodeName(input);
-    const std::optional<NimbFileIdentity> outputFile = identityOf(AT_FDCWD, out.constData(), 0);
-    const std::optional<NimbFileIdentity> inputFile = identityOf(AT_FDCWD, in.constData(), 0);
+    const std::optional<NimbFileIdentity> outputFile = identityOf(AT_FDCWD, out.constData(), 0, output);
+    const std::optional<NimbFileIdentity> inputFile = identityOf(AT_FDCWD, in.constData(), 0, input);
     if (!outputFile || !inputFile || !(*outputFile == *inputFile))
         return;
     int error = 0;

@@ -1,7 +1,8 @@
 // Preloaded into tarn-host, it makes one call that changes the disk go wrong: the TARN_FAULT_AT-th. The call fails, or
 // with TARN_FAULT_KILLS the process ends on the spot. The folder TARN_FAULT_MARK is made to show that the fault fired.
 // TARN_SLOW_SYNC makes every sync take that many milliseconds more, and the folder TARN_SYNC_MARK is made as the first
-// such sync begins.
+// such sync begins. TARN_SYNC_HOLD holds every sync for as long as that folder exists, so that a test decides when the
+// write goes on.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -56,11 +57,15 @@ ssize_t write(int descriptor, const void* data, size_t size)
 
 int fsync(int descriptor)
 {
-    if (const char* slow = std::getenv("TARN_SLOW_SYNC")) {
-        if (const char* mark = std::getenv("TARN_SYNC_MARK"))
-            syscall(SYS_mkdirat, AT_FDCWD, mark, 0700);
+    const char* slow = std::getenv("TARN_SLOW_SYNC");
+    const char* hold = std::getenv("TARN_SYNC_HOLD");
+    if (const char* mark = std::getenv("TARN_SYNC_MARK"); mark && (slow || hold))
+        syscall(SYS_mkdirat, AT_FDCWD, mark, 0700);
+    if (slow)
         usleep(static_cast<useconds_t>(std::atol(slow)) * 1000);
-    }
+    constexpr useconds_t kHoldStep = 1000;
+    while (hold && access(hold, F_OK) == 0)
+        usleep(kHoldStep);
     return callUnlessFault<int>("fsync", true, descriptor);
 }
 

@@ -78,31 +78,51 @@ private:
 TEST_P(WriteFault, IsReportedAndChangesNothing)
 {
     // A fault while the inputs are unpacked or worked on is one of TMPDIR, which holds the working folder; from the
-    // first write of the output on, it is one of the output.
+    // first write of the output on, it is one of the output. The last, the sync of the output's folder, comes once the
+    // new output has its name, and says so.
     const std::string ofOutput = output.toStdString() + ": cannot write: ";
+    const std::string ofFolder = output.toStdString() + ": written, but its folder could not be synced: ";
     std::string places;
     for (int call = 1; const auto run = runWithFaultAt(call); ++call) {
         ASSERT_EQ(run->status, 1) << "call " << call << ": " << *run;
         EXPECT_EQ(std::ranges::count(run->err, '\n'), 1) << *run;
         EXPECT_THAT(run->err, testing::HasSubstr("No space left on device")) << "call " << call;
         const bool namesOutput = run->err.find(ofOutput) != std::string::npos;
+        const bool namesFolder = run->err.find(ofFolder) != std::string::npos;
         const bool namesTmpdir = run->err.starts_with("tarn-host: TMPDIR /");
-        EXPECT_NE(namesOutput, namesTmpdir) << "call " << call << ": " << run->err;
-        places += namesOutput ? 'O' : 'T';
-        EXPECT_EQ(readFile(output), kOldOutput) << "call " << call;
+        EXPECT_EQ(namesOutput + namesFolder + namesTmpdir, 1) << "call " << call << ": " << run->err;
+        places += namesFolder ? 'F' : namesOutput ? 'O' : 'T';
+        if (namesFolder)
+            EXPECT_NO_THROW(QuillDescription::dump(output)) << "call " << call;
+        else
+            EXPECT_EQ(readFile(output), kOldOutput) << "call " << call;
         EXPECT_EQ(filesBelow(extractFilePath(output)), QStringList{"audit.tarn6"}) << "call " << call;
     }
-    EXPECT_THAT(places, testing::MatchesRegex("T+O+")) << "T for TMPDIR, O for the output, by call";
+    EXPECT_THAT(places, testing::MatchesRegex("T+O+F")) << "T for TMPDIR, O for the output, F for its folder, by call";
 }
 
 TEST_P(WriteFault, ThatKillsTheProcessLeavesTheOldOutputOrTheWholeNewOne)
 {
-    // A killed process cannot remove its working folder, so it gets one that nobody inspects.
+    // A killed process cannot remove its working folder, so it gets one that nobody inspects. Beside the output it
+    // leaves a new file only when it is killed between the new output's two steps into its name: that file is whole.
+    const QString folder = extractFilePath(output);
+    int leftBeside = 0;
     for (int call = 1; runWithFaultAt(call, {{"TARN_FAULT_KILLS", "1"}, {"TMPDIR", makeWorkingFolder()}}); ++call) {
         if (readFile(output) != kOldOutput) {
             EXPECT_NO_THROW(QuillDescription::dump(output)) << "call " << call;
         }
+        for (const QString& left : filesBelow(folder)) {
+            if (left == "audit.tarn6")
+                continue;
+            ++leftBeside;
+            EXPECT_THAT(left.toStdString(), testing::MatchesRegex(R"(\.tarn-[a-z0-9]{6})")) << "call " << call;
+            const QString named = folder + "left.tarn6";
+            ASSERT_TRUE(renameFile(folder + left, named));
+            EXPECT_NO_THROW(QuillDescription::dump(named)) << "call " << call;
+            deleteFile(named);
+        }
     }
+    EXPECT_LE(leftBeside, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, WriteFault, testing::ValuesIn(kScenarios));

@@ -55,11 +55,13 @@ struct NimbNameIdentity
     bool operator==(const NimbNameIdentity& other) const = default;
 };
 
-/// The identity of `name` in `folder` (a descriptor or AT_FDCWD), with the statx() `flags`; none when it is missing.
-std::optional<NimbFileIdentity> identityOf(int folder, const char* name, int flags);
-std::optional<NimbFileIdentity> identityOf(int descriptor);
+/// The identity of `name` in `folder` (a descriptor or AT_FDCWD), with the statx() `flags`; none when no file is there
+/// (it is missing, the name is too long or holds too many links). Any other failure, such as an I/O error, throws a
+/// NimbException that names `path` and the system's cause: whether the file is an input cannot be told then.
+std::optional<NimbFileIdentity> identityOf(int folder, const char* name, int flags, const QString& path);
+std::optional<NimbFileIdentity> identityOf(int descriptor, const QString& path);
 /// As identityOf(), with the stamp of the file.
-std::optional<NimbFileStatus> statusOf(int folder, const char* name, int flags);
+std::optional<NimbFileStatus> statusOf(int folder, const char* name, int flags, const QString& path);
 
 /// The folder part, with its separator, and the last part of a path: "a/b" is "a/" and "b".
 std::pair<QByteArray, QByteArray> splitPath(const QByteArray& path);
@@ -67,7 +69,7 @@ std::pair<QByteArray, QByteArray> splitPath(const QByteArray& path);
 const char* folderOrCurrent(const QByteArray& folder);
 
 /// The name that a path is in its folder; none when the folder is missing or the last part names no entry ("", ".",
-/// "..").
+/// ".."). A failure to look at the folder throws, as identityOf() does.
 std::optional<NimbNameIdentity> nameIdentity(const QByteArray& path);
 
 /// Where a path leads once the links that its last part is are followed, as the system follows them: the path itself
@@ -79,12 +81,15 @@ QByteArray followedPath(QByteArray path, int& error);
 /// is its key until endWriteBack().
 void beginWriteBack(int descriptor, const QString& path, const NimbFileIdentity& file);
 void endWriteBack(int descriptor);
+/// Whether a write-back of this process holds the file, under any name.
+bool isHeldByWriteBack(const NimbFileIdentity& file);
 
 /// Refuses to replace `name` in `folder`, which `output` leads to, when it is or leads to a file that the process read
 /// or edits, unless a write-back of that file under the name `output` is under way; and a write-back's file that
 /// another program has put in its place, or written into, since it was read.
 void checkReplacedSparesInputs(int folder, const QByteArray& name, const QString& output);
 
-/// From now on a write-back of `output` edits the file that it has just written there, open as `descriptor`, as it
-/// stands now.
+/// From now on a write-back of `output` edits the file that it has just written there, open as `descriptor` and
+/// locked, as it stands now: the write-back's own descriptor becomes one of that file, and the old file's lock goes
+/// with the old one.
 void heldFileReplaced(const QString& output, int descriptor);

@@ -490,7 +490,7 @@ TEST(Files, AWriteBackWaitsForAnotherAndThenHoldsTheFileThatTookItsPlace)
     std::atomic<bool> waited = false;
     std::optional<NimbWriteBack> first(std::in_place, file);
     std::thread second([&] {
-        const NimbWriteBack writeBack(file, [&] { waited = true; });
+        const NimbWriteBack writeBack(file, [&](NimbLockHolder) { waited = true; });
         const QByteArray read = readInputFile(file);
         writeFileDurably(file, read + "2");
     });
