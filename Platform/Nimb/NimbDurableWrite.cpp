@@ -111,7 +111,9 @@ NimbWriteBack::NimbWriteBack(const QString& path, const std::function<void()>& o
 {
     const QByteArray name = QFile::encodeName(path);
     for (bool told = false;;) {
-        NimbDescriptor descriptor(::open(name.constData(), O_RDONLY | O_CLOEXEC));
+        // Only locked, never read: without waiting, as a pipe put at the name would have it wait for a writer. Its
+        // reading then refuses what is no regular file.
+        NimbDescriptor descriptor(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         if (!descriptor.isOpen())
             return;
         if (::flock(descriptor.get(), LOCK_EX | LOCK_NB) != 0) {
