@@ -91,9 +91,11 @@ public:
             m_name = name;
         }
         checkReplacedSparesInputs(m_folder, target, m_path);
+        discardIfEnding([this] { ::unlinkat(m_folder, m_name.constData(), 0); });
         if (::renameat(m_folder, m_name.constData(), m_folder, target.constData()) != 0)
             throw writeFailure(m_path);
         m_placed = true;
+        reportWrittenOnSignal(m_path);
         heldFileReplaced(m_path, m_descriptor.get());
     }
 

@@ -17,7 +17,9 @@
 /// file is read, to its end, after it is replaced, it holds an exclusive lock on the file, so that a second write-back
 /// of it, in another thread or process, waits and then reads the new file. The lock ends with the process however it
 /// ends, so none waits for a process that has gone. Meanwhile writeFileDurably() may replace the file under that name.
-/// A missing file takes no lock: its reading will say that it is missing.
+/// A missing file takes no lock: its reading will say that it is missing. The files that the process has read stay
+/// protected for as long as the process runs (NimbInputFiles.h), not only while the operation that read them lasts: a
+/// program that has read a file once saves over it only under a NimbWriteBack of that very name.
 class NimbWriteBack
 {
 public:
