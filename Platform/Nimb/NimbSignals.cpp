@@ -17,13 +17,23 @@
 
 namespace {
 
-std::atomic<bool> ending =
-    false; // set by the signal's thread as soon as the signal comes, before it waits for the lock
-std::shared_mutex diskChanges;
+// Set by the signal's thread as soon as the signal comes, before it waits for the disk's lock.
+std::atomic<bool> ending = false;
 thread_local int changeDepth = 0;
 
-std::mutex writtenMutex;
-QStringList writtenFiles; // by the durable write, for the signal's thread to tell
+struct Shared
+{
+    std::shared_mutex diskChanges;
+    std::mutex writtenMutex;
+    QStringList writtenFiles; // by the durable write, for the signal's thread to tell
+};
+
+/// Never destroyed: a signal may come while the process ends by itself, with the destructors of statics under way.
+Shared& shared()
+{
+    static auto* const state = new Shared;
+    return *state;
+}
 
 [[noreturn]] void waitForTheEnd()
 {
@@ -39,13 +49,13 @@ NimbDiskChange::NimbDiskChange()
         return;
     if (ending)
         waitForTheEnd();
-    diskChanges.lock_shared();
+    shared().diskChanges.lock_shared();
 }
 
 NimbDiskChange::~NimbDiskChange()
 {
     if (--changeDepth == 0)
-        diskChanges.unlock_shared();
+        shared().diskChanges.unlock_shared();
 }
 
 void discardIfEnding(const std::function<void()>& discard)
@@ -56,14 +66,14 @@ void discardIfEnding(const std::function<void()>& discard)
     // Given up however deep the changes under way in this thread are, since none of them goes on: the signal's thread
     // takes the lock whole once every other change has ended, and ends the process.
     if (std::exchange(changeDepth, 0) > 0)
-        diskChanges.unlock_shared();
+        shared().diskChanges.unlock_shared();
     waitForTheEnd();
 }
 
 void reportWrittenOnSignal(const QString& path)
 {
-    const std::scoped_lock lock(writtenMutex);
-    writtenFiles.append(path);
+    const std::scoped_lock lock(shared().writtenMutex);
+    shared().writtenFiles.append(path);
 }
 
 void removeWorkingFoldersOnSignals(const std::function<void(const QString& path)>& reportWritten)
@@ -80,11 +90,11 @@ void removeWorkingFoldersOnSignals(const std::function<void(const QString& path)
         // At once, so that a write that has not yet put its file in place sees it and discards the file, rather than
         // put it there while this waits for the lock.
         ending = true;
-        diskChanges.lock();
+        shared().diskChanges.lock();
         // sigwait() has returned, so this is an ordinary thread and may do what any other does.
         if (reportWritten) {
-            const std::scoped_lock lock(writtenMutex);
-            for (const QString& path : writtenFiles)
+            const std::scoped_lock lock(shared().writtenMutex);
+            for (const QString& path : std::as_const(shared().writtenFiles))
                 reportWritten(path);
         }
         removeAllWorkingFolders();

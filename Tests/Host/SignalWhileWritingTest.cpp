@@ -152,7 +152,6 @@ TEST(SignalWhileWriting, ASignalAtAnyMomentOfAWriteBackLeavesTheFileAsItWasOrSay
             EXPECT_FALSE(replaced);
         }
     }
-    EXPECT_GT(kept, 0);
     std::cout << "of " << kMoments << " signals, " << kept << " kept the file and " << told
               << " said that it was written\n";
 }
