@@ -78,7 +78,9 @@ void checkCommandFiles(const Arguments& arguments)
         const std::optional<struct stat> status = input.isEmpty() ? std::nullopt : statusOf(input);
         if (!status)
             continue;
-        // A pipe or a device could be read for ever, and a folder is nothing that the command can take.
+        // A pipe or a device could be read for ever, and a folder is nothing that the command can take. Told now,
+        // without opening it; the reading opens without waiting and judges what it has opened, so that one put in the
+        // file's place after this look is refused as well.
         if (!S_ISREG(status->st_mode))
             refuse(input, QStringLiteral("is not a regular file"));
         // Told now rather than after minutes of work; the write itself checks again when it replaces the output.

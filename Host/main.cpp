@@ -157,7 +157,8 @@ int main(int argc, char** argv)
     if (!hasEnoughDescriptors())
         return static_cast<int>(ExitStatus::Failed);
     // Before any thread starts: a thread of its own then takes the signals that end the process.
-    removeWorkingFoldersOnSignals();
+    removeWorkingFoldersOnSignals(
+        [](const QString& output) { printMessage(output + QStringLiteral(": was written before the signal came")); });
     // A closed pipe or a file-size limit is then a failure to write, and the working folders still go at the end.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);

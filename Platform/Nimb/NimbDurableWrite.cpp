@@ -209,10 +209,16 @@ public:
     {
         checkReplacedSparesInputs(m_folder, target, m_path);
         lockForWriteBack(target);
+        // A signal that has come already ends the process before the new file has any name beside its target.
+        discardIfEnding([this] {
+            if (!m_name.isEmpty())
+                ::unlinkat(m_folder, m_name.constData(), 0);
+        });
         if (targetExists && m_name.isEmpty())
             m_name = linkedUnderFreshName(); // the system links to no name that exists
         takeNameOf(target);
         m_placed = true;
+        reportWrittenOnSignal(m_path);
         heldFileReplaced(m_path, m_descriptor.get());
     }
 

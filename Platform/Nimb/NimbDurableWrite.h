@@ -35,7 +35,9 @@ using NimbLockWait = std::function<void(NimbLockHolder holder)>;
 /// of it, in another thread or process, waits and then reads the new file. The lock ends with the process however it
 /// ends, so none waits for a process that has gone. Meanwhile writeFileDurably() may replace the file under that name,
 /// as often as it likes. A missing file, or one that is no regular file, takes no lock: its reading will say what it
-/// is. A file system that takes no locks is a failure that gives the system's cause.
+/// is. A file system that takes no locks is a failure that gives the system's cause. The files that the process has
+/// read stay protected for as long as the process runs (NimbInputFiles.h), not only while the operation that read them
+/// lasts: a program that has read a file once saves over it only under a NimbWriteBack of that very name.
 class NimbWriteBack
 {
 public:

@@ -2,7 +2,8 @@
 // with TARN_FAULT_KILLS the process ends on the spot. The folder TARN_FAULT_MARK is made to show that the fault fired.
 // TARN_SLOW_SYNC makes every sync take that many milliseconds more, and the folder TARN_SYNC_MARK is made as the first
 // such sync begins. TARN_SYNC_HOLD holds every sync for as long as that folder exists, so that a test decides when the
-// write goes on.
+// write goes on. TARN_SLOW_RENAME does the same as TARN_SLOW_SYNC after each renameat() that has put a file in place,
+// as the durable write puts a user's file, with the folder TARN_RENAME_MARK.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -76,7 +77,13 @@ int rename(const char* from, const char* to) noexcept
 
 int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept
 {
-    return callUnlessFault<int>("renameat", true, fromFolder, from, toFolder, to);
+    const int result = callUnlessFault<int>("renameat", true, fromFolder, from, toFolder, to);
+    if (const char* slow = std::getenv("TARN_SLOW_RENAME"); slow && result == 0) {
+        if (const char* mark = std::getenv("TARN_RENAME_MARK"))
+            syscall(SYS_mkdirat, AT_FDCWD, mark, 0700);
+        usleep(static_cast<useconds_t>(std::atol(slow)) * 1000);
+    }
+    return result;
 }
 
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept

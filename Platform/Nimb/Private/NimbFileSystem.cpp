@@ -1,9 +1,12 @@
 #include "NimbFileSystem.h"
 
+#include "NimbDescriptor.h"
+
 #include <QDir>
 #include <QFile>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -64,12 +67,23 @@ void writeAll(int descriptor, const QString& path, const char* data, qint64 size
 
 int openToRead(const QString& path)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        const int error = errno;
-        throw fileFailure(path, "cannot read", systemCause(error), NimbFileRole::Input, error);
-    }
-    return descriptor;
+    const auto failure = [&path](int error) {
+        return fileFailure(path, "cannot read", systemCause(error), NimbFileRole::Input, error);
+    };
+    // Opened first and judged after, by what the descriptor is: whatever a check by name saw, a pipe or a device may
+    // have taken the name since, and the open of a pipe without O_NONBLOCK waits for a writer that may never come.
+    NimbDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file.isOpen())
+        throw failure(errno);
+    struct stat status = {};
+    if (::fstat(file.get(), &status) != 0)
+        throw failure(errno);
+    if (!S_ISREG(status.st_mode))
+        throw fileFailure(path, "cannot read", QStringLiteral("it is not a regular file"), NimbFileRole::Input);
+    const int flags = ::fcntl(file.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        throw failure(errno);
+    return file.release();
 }
 
 QByteArray readAll(int descriptor, const QString& path)

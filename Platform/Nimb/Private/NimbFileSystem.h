@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cerrno>
+#include <functional>
 
 // What the parts of the file layer share: the failures that they throw, the way they write bytes, and the lock that
 // every change to the disk holds.
@@ -41,7 +42,10 @@ NimbException temporaryFolderFailure(const QString& path, const QString& cause, 
 /// Writes all the bytes to the descriptor; Qt's own writes lose the system's reason for a failure.
 void writeAll(int descriptor, const QString& path, const char* data, qint64 size);
 
-/// Opens a file to read, following links; a failure names the file as NimbFileRole::Input.
+/// Opens a regular file to read, following links, and hands its descriptor to the caller. It never waits: a pipe, a
+/// device or a folder, reached by any link, is refused unread as "it is not a regular file", judged by the descriptor
+/// rather than by the name, which another program may point elsewhere meanwhile. A failure names the file as
+/// NimbFileRole::Input.
 int openToRead(const QString& path);
 
 /// Reads the descriptor to its end; Qt loses the system's reason for a failure, so files are read by hand.
@@ -50,6 +54,15 @@ QByteArray readAll(int descriptor, const QString& path);
 /// Files that the program makes beside their targets, while they are written, are named so and six letters or
 /// digits: short, so that a target with a name of the longest length may still be replaced.
 inline constexpr char kTemporaryPrefix[] = ".tarn-";
+
+/// Called by a durable write right before its new file takes its name, with the disk's lock held. Once a signal is
+/// ending the process (NimbSignals.cpp), `discard` removes the new file, and the thread gives up the disk's lock and
+/// waits for the end: it does not return then, and the file that the name holds stays as it was.
+void discardIfEnding(const std::function<void()>& discard);
+
+/// Called by a durable write right after its new file took the name of `path`, before it gives up the disk's lock: a
+/// signal that ends the process from now on says that the file was written.
+void reportWrittenOnSignal(const QString& path);
 
 /// Every change to the disk holds this lock shared, in every thread, for as long as it lasts; nested changes hold it
 /// once. A signal that ends the process (NimbSignals.cpp) takes it whole before it removes the working folders, so

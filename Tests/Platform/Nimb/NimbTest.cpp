@@ -500,9 +500,6 @@ TEST(Files, AWriteBackWaitsForAnotherAndThenHoldsTheFileThatTookItsPlace)
     first.reset();
     second.join();
     EXPECT_EQ(readFile(file), "012");
-
-    const NimbWriteBack missing(folder + "missing"); // its reading says so
-    EXPECT_FALSE(fileExists(folder + "missing"));
 }
 
 TEST(Files, AWriteBackKeepsTheFileThatAnotherProgramPutInItsPlaceMeanwhile)

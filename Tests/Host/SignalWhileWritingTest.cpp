@@ -1,0 +1,157 @@
+#include "NimbFileUtils.h"
+#include "TestHost.h"
+#include "TestPackages.h"
+
+#include <QDir>
+#include <QMap>
+#include <QProcess>
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <iostream>
+#include <sstream>
+
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+constexpr int kSlowStepMs = 1000; // the sync or the rename, long enough for the signal to come in the middle
+
+/// Runs the host, sends it SIGTERM once `moment` has returned, and hands back its status, or -1 when it did not end
+/// normally.
+HostRun signalled(const QStringList& arguments, const QMap<QString, QString>& environment,
+                  const std::function<void(QProcess& host)>& moment)
+{
+    const QString temporary = makeWorkingFolder();
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.remove("TARN_PASSWORD");
+    variables.insert("TMPDIR", temporary);
+    for (auto entry = environment.begin(); entry != environment.end(); ++entry)
+        variables.insert(entry.key(), entry.value());
+    QProcess host;
+    host.setProcessEnvironment(variables);
+    host.setStandardInputFile(QProcess::nullDevice());
+    host.start(normalizedPath(TestContext::testInstallPath() + "/../../bin/tarn-host"), arguments);
+    EXPECT_TRUE(host.waitForStarted());
+    moment(host);
+    if (host.state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(host.processId()), SIGTERM);
+    // A host that has ended already is not waited for again, which would fail.
+    const bool ended = (host.state() == QProcess::NotRunning || host.waitForFinished(60'000)) &&
+                       host.exitStatus() == QProcess::NormalExit;
+    EXPECT_TRUE(QDir(temporary).isEmpty()) << "the host left its working folder";
+    return {ended ? host.exitCode() : -1, host.readAllStandardOutput().toStdString(),
+            host.readAllStandardError().toStdString()};
+}
+
+/// As signalled(), with the fault injector slowing the step that `slow` names (SYNC or RENAME), and the signal sent
+/// once the host has made the folder `mark` in that step.
+HostRun signalledDuring(const QStringList& arguments, const QString& slow, const QString& mark)
+{
+    return signalled(arguments,
+                     {{"LD_PRELOAD", TARN_FAULT_INJECTOR},
+                      {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+                      {"TARN_SLOW_" + slow, QString::number(kSlowStepMs)},
+                      {"TARN_" + slow + "_MARK", mark}},
+                     [&](QProcess& host) {
+                         while (!directoryExists(mark) && !host.waitForFinished(1)) {
+                         }
+                         EXPECT_TRUE(directoryExists(mark)) << "the host ended before the step";
+                     });
+}
+
+QStringList deleteItem(const QString& audit)
+{
+    return {"delete", audit, "--unit", "2", "--table", "FBFXBQItem", "--id", "1", "-o", audit};
+}
+
+} // namespace
+
+TEST(SignalWhileWriting, ASignalBeforeTheNewFileTakesItsNameLeavesTheOutputAsItWas)
+{
+    const QString plain = packed(projectOf({oneItemUnit(1)}), "a.quill6");
+    const QString audit = madeByHost({"generate", plain});
+    const QString marks = makeWorkingFolder();
+    const struct
+    {
+        const char* what;
+        QByteArray before; // empty for an output that does not exist yet
+        std::function<QStringList(const QString& output)> command;
+    } cases[] = {
+        {"a new output",
+         {},
+         [&](const QString& output) {
+             return QStringList{"generate", plain, "-o", output};
+         }},
+        {"an output that exists", "earlier work",
+         [&](const QString& output) {
+             return QStringList{"generate", plain, "-o", output};
+         }},
+        {"a write-back", readFile(audit), deleteItem},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = makeWorkingFolder();
+        const QString output = folder + "audit.tarn6";
+        if (!c.before.isEmpty())
+            writeFile(output, c.before);
+        const HostRun run = signalledDuring(c.command(output), "SYNC", marks + c.what);
+        EXPECT_EQ(run.status, 128 + SIGTERM) << run;
+        EXPECT_THAT(run.err, Not(HasSubstr("was written"))) << run;
+        EXPECT_EQ(filesBelow(folder), c.before.isEmpty() ? QStringList() : QStringList{"audit.tarn6"});
+        EXPECT_TRUE(c.before.isEmpty() || readFile(output) == c.before);
+    }
+}
+
+TEST(SignalWhileWriting, ASignalAfterTheNewFileTookItsNameSaysThatTheOutputWasWritten)
+{
+    const QString audit = madeByHost({"generate", packed(projectOf({oneItemUnit(1)}), "a.quill6")});
+    const QString marks = makeWorkingFolder();
+    const HostRun run = signalledDuring(deleteItem(audit), "RENAME", marks + "renamed");
+    EXPECT_EQ(run.status, 128 + SIGTERM) << run;
+    EXPECT_EQ(run.err, "tarn-host: " + audit.toStdString() + ": was written before the signal came\n");
+    const HostRun shown = runHost({"show", audit, "--unit", "2"});
+    EXPECT_THAT(shown.out, HasSubstr("audited-out")) << shown;
+}
+
+TEST(SignalWhileWriting, ASignalAtAnyMomentOfAWriteBackLeavesTheFileAsItWasOrSaysThatItWasWritten)
+{
+    const QString audit = madeByHost({"generate", packed(projectOf({oneItemUnit(1)}), "a.quill6")});
+    const QByteArray before = readFile(audit);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(runHost(deleteItem(audit)).status, 0);
+    const qint64 runMs = clock.elapsed();
+
+    constexpr int kMoments = 20;
+    int kept = 0;
+    int told = 0;
+    for (int moment = 0; moment < kMoments; ++moment) {
+        const QString file = makeWorkingFolder() + "audit.tarn6";
+        writeFile(file, before);
+        const HostRun run = signalled(deleteItem(file), {}, [&](QProcess& host) {
+            host.waitForFinished(static_cast<int>(std::max<qint64>(1, runMs * moment / kMoments)));
+        });
+        SCOPED_TRACE(std::to_string(moment) + ": " + (std::stringstream() << run).str());
+        const bool replaced = readFile(file) != before;
+        const bool saysWritten =
+            run.err == "tarn-host: " + file.toStdString() + ": was written before the signal came\n";
+        if (run.status == 128 + SIGTERM) {
+            EXPECT_EQ(replaced, saysWritten);
+            EXPECT_TRUE(saysWritten || run.err.empty());
+            kept += replaced ? 0 : 1;
+            told += saysWritten ? 1 : 0;
+        } else if (run.status == 0) {
+            EXPECT_TRUE(replaced);
+        } else {
+            EXPECT_EQ(run.status, -1); // the signal came before the program took it, and it did nothing yet
+            EXPECT_FALSE(replaced);
+        }
+    }
+    std::cout << "of " << kMoments << " signals, " << kept << " kept the file and " << told
+              << " said that it was written\n";
+}
