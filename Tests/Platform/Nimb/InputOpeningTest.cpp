@@ -85,8 +85,8 @@ TEST(Inputs, AWriteBackOfAMissingFileTakesNoLockAndItsReadingSaysThatItIsMissing
     const QString missing = folder + "missing";
     std::optional<NimbWriteBack> first(std::in_place, missing);
     std::atomic<bool> waited = false;
-    std::future<void> second =
-        std::async(std::launch::async, [&] { const NimbWriteBack writeBack(missing, [&] { waited = true; }); });
+    std::future<void> second = std::async(
+        std::launch::async, [&] { const NimbWriteBack writeBack(missing, [&](NimbLockHolder) { waited = true; }); });
     const bool tookNoLock = second.wait_for(kHang) == std::future_status::ready;
     first.reset(); // so that a second one that waits ends
     second.get();
