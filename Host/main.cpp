@@ -96,7 +96,9 @@ ExitStatus run(const QStringList& words)
         printMessage(error.message() + " (see --help)");
         return ExitStatus::WrongUsage;
     } catch (...) {
-        printMessage(failureLine(arguments));
+        // The signal's thread is taking the working folders away, and ends the process.
+        if (!isEndingOnSignal())
+            printMessage(failureLine(arguments));
         return ExitStatus::Failed;
     }
 }

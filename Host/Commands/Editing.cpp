@@ -40,7 +40,11 @@ public:
     IQuillJobProjectService& unit(int id) const
     {
         const VelaRecord node = m_project.unitNode(id);
-        return *m_bid->getBidProjectService()->openJob(node.id())->getJobProjectService();
+        // The file was there as the project was read; it may have gone since, as the working folder does on a signal.
+        IQuillJobService* job = m_bid->getBidProjectService()->openJob(node.id());
+        if (!job)
+            throw NimbException(QStringLiteral("node %1 has no model file").arg(id));
+        return *job->getJobProjectService();
     }
 
 private:

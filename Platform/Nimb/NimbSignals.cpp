@@ -70,6 +70,11 @@ void discardIfEnding(const std::function<void()>& discard)
     waitForTheEnd();
 }
 
+bool isEndingOnSignal()
+{
+    return ending;
+}
+
 void reportWrittenOnSignal(const QString& path)
 {
     const std::scoped_lock lock(shared().writtenMutex);

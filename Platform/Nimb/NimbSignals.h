@@ -15,3 +15,7 @@
 /// take it. `reportWritten` is called on the signal's thread, once for each file written since the start, while every
 /// other thread that changes the disk waits.
 void removeWorkingFoldersOnSignals(const std::function<void(const QString& path)>& reportWritten = {});
+
+/// Whether a signal has come that ends the process. What fails from then on may fail because its files are going, and
+/// the process ends with 128 + the signal whatever the failure: it is no failure of its own to tell.
+bool isEndingOnSignal();

@@ -43,9 +43,13 @@ HostRun signalled(const QStringList& arguments, const QMap<QString, QString>& en
     // A host that has ended already is not waited for again, which would fail.
     const bool ended = (host.state() == QProcess::NotRunning || host.waitForFinished(60'000)) &&
                        host.exitStatus() == QProcess::NormalExit;
-    EXPECT_TRUE(QDir(temporary).isEmpty()) << "the host left its working folder";
-    return {ended ? host.exitCode() : -1, host.readAllStandardOutput().toStdString(),
-            host.readAllStandardError().toStdString()};
+    const HostRun run{ended ? host.exitCode() : -1, host.readAllStandardOutput().toStdString(),
+                      host.readAllStandardError().toStdString()};
+    const QStringList left = filesBelow(temporary);
+    EXPECT_TRUE(QDir(temporary).isEmpty())
+        << "the host left its working folder: " << left.join(", ").toStdString() << "\n"
+        << run;
+    return run;
 }
 
 /// As signalled(), with the fault injector slowing the step that `slow` names (SYNC or RENAME), and the signal sent
