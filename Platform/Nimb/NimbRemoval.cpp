@@ -218,7 +218,12 @@ void throwUnlessRemoved(const QString& path, const NimbFirstFailure& removal)
 
 } // namespace
 
-void deleteFile(const QString& path)
+namespace {
+
+/// Removes the entry that `path` names by `remove` when its type, as it stands, is one that `takes` accepts; a missing
+/// one is no failure.
+template <typename Takes, typename Remove>
+void removeNamed(const QString& path, Takes&& takes, Remove&& remove)
 {
     const NimbDiskChange change;
     if (path.isEmpty())
@@ -226,22 +231,27 @@ void deleteFile(const QString& path)
     const ParentFolder place(path);
     NimbFirstFailure removal;
     removal.add(place.error());
-    const mode_t type = place.type();
-    if (type != 0 && type != S_IFDIR)
-        removal.addUnless(::unlinkat(place.descriptor(), place.name(), 0) == 0);
+    if (const mode_t type = place.type(); type != 0 && takes(type))
+        remove(place, removal);
     throwUnlessRemoved(path, removal);
+}
+
+} // namespace
+
+void deleteFile(const QString& path)
+{
+    removeNamed(
+        path, [](mode_t type) { return type != S_IFDIR; },
+        [](const ParentFolder& place, NimbFirstFailure& removal) {
+            removal.addUnless(::unlinkat(place.descriptor(), place.name(), 0) == 0);
+        });
 }
 
 void deleteTree(const QString& path)
 {
-    const NimbDiskChange change;
-    if (path.isEmpty())
-        return;
-    const ParentFolder place(path);
-    NimbFirstFailure removal;
-    removal.add(place.error());
-    const mode_t type = place.type();
-    if (type == S_IFDIR || type == S_IFLNK)
-        removal.add(removeEntry(place.descriptor(), place.name()));
-    throwUnlessRemoved(path, removal);
+    removeNamed(
+        path, [](mode_t type) { return type == S_IFDIR || type == S_IFLNK; },
+        [](const ParentFolder& place, NimbFirstFailure& removal) {
+            removal.add(removeEntry(place.descriptor(), place.name()));
+        });
 }

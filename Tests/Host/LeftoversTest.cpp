@@ -2,6 +2,7 @@
 
 #include "NimbFileUtils.h"
 #include "NimbZipFile.h"
+#include "TestFolders.h"
 #include "TestHost.h"
 #include "TestPackages.h"
 
@@ -30,22 +31,6 @@ QStringList entriesOf(const QString& folder)
     entries.sort();
     return entries;
 }
-
-/// A folder held as a process that is making its working folder holds it: open, with a lock on it.
-class HeldFolder
-{
-public:
-    explicit HeldFolder(const QString& folder)
-        : m_descriptor(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        EXPECT_EQ(::flock(m_descriptor, LOCK_EX | LOCK_NB), 0) << folder.toStdString();
-    }
-    ~HeldFolder() { ::close(m_descriptor); }
-    Q_DISABLE_COPY_MOVE(HeldFolder)
-
-private:
-    int m_descriptor;
-};
 
 /// Sets the entry's times, without following a link, to `seconds` ago.
 void age(const QString& entry, time_t seconds)

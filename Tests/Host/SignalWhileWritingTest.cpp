@@ -27,15 +27,8 @@ HostRun signalled(const QStringList& arguments, const QMap<QString, QString>& en
                   const std::function<void(QProcess& host)>& moment)
 {
     const QString temporary = makeWorkingFolder();
-    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
-    variables.remove("TARN_PASSWORD");
-    variables.insert("TMPDIR", temporary);
-    for (auto entry = environment.begin(); entry != environment.end(); ++entry)
-        variables.insert(entry.key(), entry.value());
     QProcess host;
-    host.setProcessEnvironment(variables);
-    host.setStandardInputFile(QProcess::nullDevice());
-    host.start(normalizedPath(TestContext::testInstallPath() + "/../../bin/tarn-host"), arguments);
+    startHost(host, arguments, temporary, environment);
     EXPECT_TRUE(host.waitForStarted());
     moment(host);
     if (host.state() == QProcess::Running)

@@ -1,5 +1,6 @@
 #include "NimbFileUtils.h"
 #include "NimbZipFile.h"
+#include "TestFolders.h"
 #include "TestHost.h"
 #include "TestPackages.h"
 
@@ -20,11 +21,6 @@ using testing::HasSubstr;
 
 namespace {
 
-QString hostProgram()
-{
-    return normalizedPath(TestContext::testInstallPath() + "/../../bin/tarn-host");
-}
-
 bool holdsModels(const QString& folder)
 {
     return std::ranges::any_of(findFilesRecursively(folder),
@@ -36,15 +32,8 @@ bool holdsModels(const QString& folder)
 int statusAfterSignal(const QStringList& arguments, const QString& temporary, int signal,
                       const std::function<bool()>& ready, const QMap<QString, QString>& environment = {})
 {
-    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
-    variables.remove("TARN_PASSWORD");
-    variables.insert("TMPDIR", temporary);
-    for (auto entry = environment.begin(); entry != environment.end(); ++entry)
-        variables.insert(entry.key(), entry.value());
     QProcess host;
-    host.setProcessEnvironment(variables);
-    host.setStandardInputFile(QProcess::nullDevice());
-    host.start(hostProgram(), arguments);
+    startHost(host, arguments, temporary, environment);
     if (!host.waitForStarted())
         return -1;
     while (!ready() && !host.waitForFinished(1)) {
@@ -105,22 +94,6 @@ TEST(WorkingFolder, GoesWhenASignalComesWhileTheOutputIsWritten)
 }
 
 namespace {
-
-/// A folder held as a running process holds its working folder: open, with a lock on it.
-class HeldFolder
-{
-public:
-    explicit HeldFolder(const QString& folder)
-        : m_descriptor(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        EXPECT_EQ(::flock(m_descriptor, LOCK_EX | LOCK_NB), 0) << folder.toStdString();
-    }
-    ~HeldFolder() { ::close(m_descriptor); }
-    Q_DISABLE_COPY_MOVE(HeldFolder)
-
-private:
-    int m_descriptor;
-};
 
 QStringList entriesOf(const QString& folder)
 {

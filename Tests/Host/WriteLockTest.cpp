@@ -26,15 +26,8 @@ class RunningHost
 public:
     explicit RunningHost(const QStringList& arguments, const QMap<QString, QString>& environment = {})
     {
-        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
-        variables.remove("TARN_PASSWORD");
-        variables.insert("TMPDIR", m_temporary);
-        for (auto entry = environment.begin(); entry != environment.end(); ++entry)
-            variables.insert(entry.key(), entry.value());
-        m_host.setProcessEnvironment(variables);
-        m_host.setStandardInputFile(QProcess::nullDevice());
         m_host.setReadChannel(QProcess::StandardError);
-        m_host.start(normalizedPath(TestContext::testInstallPath() + "/../../bin/tarn-host"), arguments);
+        startHost(m_host, arguments, m_temporary, environment);
     }
     ~RunningHost() { m_host.waitForFinished(kPatienceMs); }
     Q_DISABLE_COPY_MOVE(RunningHost)

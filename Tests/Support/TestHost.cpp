@@ -26,19 +26,28 @@ private:
     rlimit m_openFiles;
 };
 
-HostRun runIn(QProcess& host, const QStringList& arguments, const QMap<QString, QString>& environment)
+} // namespace
+
+void startHost(QProcess& host, const QStringList& arguments, const QString& temporary,
+               const QMap<QString, QString>& environment)
 {
-    const QString temporary = makeWorkingFolder();
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
     variables.remove("TARN_PASSWORD");
     variables.insert("TMPDIR", temporary);
     for (auto entry = environment.begin(); entry != environment.end(); ++entry)
         variables.insert(entry.key(), entry.value());
-
     host.setProcessEnvironment(variables);
-    host.setWorkingDirectory(temporary);
     host.setStandardInputFile(QProcess::nullDevice());
     host.start(normalizedPath(TestContext::testInstallPath() + "/../../bin/tarn-host"), arguments);
+}
+
+namespace {
+
+HostRun runIn(QProcess& host, const QStringList& arguments, const QMap<QString, QString>& environment)
+{
+    const QString temporary = makeWorkingFolder();
+    host.setWorkingDirectory(temporary);
+    startHost(host, arguments, temporary, environment);
     const bool ended = host.waitForFinished(kPatienceMs) && host.exitStatus() == QProcess::NormalExit;
 
     HostRun run{ended ? host.exitCode() : -1, host.readAllStandardOutput().toStdString(),

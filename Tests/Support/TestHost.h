@@ -5,6 +5,7 @@
 #include "TestProjects.h"
 
 #include <QMap>
+#include <QProcess>
 
 #include <sys/resource.h>
 
@@ -16,6 +17,11 @@ struct HostRun
 };
 
 std::ostream& operator<<(std::ostream& stream, const HostRun& run);
+
+/// Starts the built host in `host` with `arguments`, its TMPDIR `temporary`, standard input empty, without a password,
+/// and the further `environment`.
+void startHost(QProcess& host, const QStringList& arguments, const QString& temporary,
+               const QMap<QString, QString>& environment = {});
 
 /// Without a terminal and without a password. Leaving a temporary file behind fails the test.
 HostRun runHost(const QStringList& arguments, const QMap<QString, QString>& environment = {});
