@@ -5,6 +5,10 @@
 #include <QDir>
 #include <QProcess>
 
+#include <sys/wait.h>
+
+#include <optional>
+
 namespace {
 
 constexpr int kPatienceMs = 300'000;
@@ -43,14 +47,37 @@ void startHost(QProcess& host, const QStringList& arguments, const QString& temp
 
 namespace {
 
+/// The status of a host that has ended normally, or none. QProcess learns of a child's end from a signal, which the
+/// thread sanitizer may hold back for good when the child ends as soon as it has started; so the system is asked as
+/// well, without reaping the child, which stays QProcess's to reap.
+std::optional<int> normalEnd(QProcess& host)
+{
+    constexpr int kSliceMs = 1000;
+    for (int waited = 0; waited < kPatienceMs; waited += kSliceMs) {
+        if (host.waitForFinished(kSliceMs))
+            return host.exitStatus() == QProcess::NormalExit ? std::optional(host.exitCode()) : std::nullopt;
+        if (host.state() == QProcess::NotRunning)
+            return std::nullopt; // it never started
+        siginfo_t ended = {};
+        if (::waitid(P_PID, static_cast<id_t>(host.processId()), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            ended.si_pid != 0) {
+            while (host.waitForReadyRead(kSliceMs)) {
+            }
+            return ended.si_code == CLD_EXITED ? std::optional(ended.si_status) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 HostRun runIn(QProcess& host, const QStringList& arguments, const QMap<QString, QString>& environment)
 {
     const QString temporary = makeWorkingFolder();
     host.setWorkingDirectory(temporary);
     startHost(host, arguments, temporary, environment);
-    const bool ended = host.waitForFinished(kPatienceMs) && host.exitStatus() == QProcess::NormalExit;
+    const std::optional<int> status = normalEnd(host);
+    const bool ended = status.has_value();
 
-    HostRun run{ended ? host.exitCode() : -1, host.readAllStandardOutput().toStdString(),
+    HostRun run{status.value_or(-1), host.readAllStandardOutput().toStdString(),
                 host.readAllStandardError().toStdString()};
     EXPECT_TRUE(ended) << run;
     EXPECT_TRUE(QDir(temporary).isEmpty()) << "the host left files behind";
