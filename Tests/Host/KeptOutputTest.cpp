@@ -69,13 +69,8 @@ HostRun runHostAsNobody(const QStringList& arguments, const QString& folder)
     EXPECT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
     EXPECT_EQ(::chmod(QFile::encodeName(temporary).constData(), 0777), 0);
     NobodysProcess host;
-    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
-    variables.remove("TARN_PASSWORD");
-    variables.insert("TMPDIR", temporary);
-    host.setProcessEnvironment(variables);
     host.setWorkingDirectory(folder);
-    host.setStandardInputFile(QProcess::nullDevice());
-    host.start(normalizedPath(TestContext::testInstallPath() + "/../../bin/tarn-host"), arguments);
+    startHost(host, arguments, temporary);
     constexpr int kPatienceMs = 300'000;
     const bool ended = host.waitForFinished(kPatienceMs) && host.exitStatus() == QProcess::NormalExit;
     return {ended ? host.exitCode() : -1, host.readAllStandardOutput().toStdString(),
@@ -117,7 +112,8 @@ TEST(KeptOutput, AReplacedFileKeepsItsOwnerGroupAccessListAndUserAttributes)
 {
     const QString folder = makeWorkingFolder();
     if (const QString missing = attributesMissingIn(folder); !missing.isEmpty())
-        GTEST_SKIP() << "the test folder's file system has " << missing.toStdString();
+        FAIL() << "the test needs a TMPDIR that keeps user attributes and access control lists; its file system has "
+               << missing.toStdString();
     const TestOwnership shared{kNobody, kNoGroup, 0640};
     const QMap<QByteArray, QByteArray> attributes{{"user.note", "the team's"},
                                                   {kAccessList, accessListWith(kNobody + 1, 04, 0640)}};

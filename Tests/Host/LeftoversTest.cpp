@@ -4,6 +4,7 @@
 #include "NimbZipFile.h"
 #include "TestFolders.h"
 #include "TestHost.h"
+#include "TestLimits.h"
 #include "TestPackages.h"
 
 #include <QDir>
@@ -39,23 +40,6 @@ void age(const QString& entry, time_t seconds)
     const timeval times[2] = {{.tv_sec = then, .tv_usec = 0}, {.tv_sec = then, .tv_usec = 0}};
     ASSERT_EQ(::lutimes(QFile::encodeName(entry).constData(), times), 0) << entry.toStdString();
 }
-
-/// Packages as deep as `depth` may be saved while it lives, so that the host's refusal of them can be shown.
-class DeeperPackages
-{
-public:
-    explicit DeeperPackages(int depth)
-    {
-        NimbZipFile::Limits deeper = m_saved;
-        deeper.depth = depth;
-        NimbZipFile::setLimits(deeper);
-    }
-    ~DeeperPackages() { NimbZipFile::setLimits(m_saved); }
-    Q_DISABLE_COPY_MOVE(DeeperPackages)
-
-private:
-    const NimbZipFile::Limits m_saved = NimbZipFile::limits();
-};
 
 } // namespace
 
@@ -144,7 +128,7 @@ TEST(Leftovers, APackageDeeperThanAnyProjectIsRefusedNamingItAndLeavesNothing)
         zip.addFile(QStringLiteral("d/").repeated(depth) + "f", content);
         const QString package = makeWorkingFolder() + "deep.quill6";
         {
-            const DeeperPackages lifted(depth);
+            const PackageLimits lifted([&](NimbZipFile::Limits& limits) { limits.depth = depth; });
             zip.saveToFile(package);
         }
 

@@ -16,13 +16,6 @@ constexpr char kReadFailed[] = "读取文件失败!";
 class BidReader : public ReaderFixture
 {
 protected:
-    ITarnYSBidProjectReader& reader()
-    {
-        if (!m_reader)
-            m_reader.reset(facade.createBidProjectReader());
-        return dynamic_cast<ITarnYSBidProjectReader&>(*m_reader);
-    }
-
     void read(const QString& file, QuillReadFlags flags = kUpgradeAndShow)
     {
         reader().read(file, outPointer(provider), error, m_upgraded, flags);
@@ -36,8 +29,6 @@ protected:
         return accepted;
     }
 
-    /// A reader that has read nothing yet.
-    void renewReader() { m_reader.reset(); }
     QString editorFolder() const { return provider->getVelaFilesPath() + "EditorSHFile/"; }
     double rootAmount(const QString& field)
     {
@@ -51,7 +42,6 @@ protected:
     const QString unitFile = packed(standAlone(oneItemUnit(1)), "unit.quill6");
 
 private:
-    std::unique_ptr<IQuillBidProjectReader> m_reader;
     bool m_upgraded = false;
 };
 

@@ -2,6 +2,7 @@
 #include "NimbZipFile.h"
 #include "QuillDescription.h"
 #include "ReaderFixture.h"
+#include "TestLimits.h"
 
 #include <QJsonArray>
 
@@ -14,24 +15,14 @@ namespace {
 /// is quick to make and to read. A plain project's bound is then (460 - headroom) / 3 = 120: low enough to reach with
 /// real units, and high enough that a compare of two sides of units could not write one more entry for each unit
 /// that it adds than it does.
-class LoweredEntryLimit
+class LoweredEntryLimit : public PackageLimits
 {
 public:
     static constexpr int kLimit = 460;
     static constexpr int kPlainBound = (kLimit - QuillFileExtUtils::kEntryHeadroom) / 3;
     static_assert(kPlainBound == 120);
 
-    LoweredEntryLimit()
-    {
-        NimbZipFile::Limits lowered = m_saved;
-        lowered.entries = kLimit;
-        NimbZipFile::setLimits(lowered);
-    }
-    ~LoweredEntryLimit() { NimbZipFile::setLimits(m_saved); }
-    Q_DISABLE_COPY_MOVE(LoweredEntryLimit)
-
-private:
-    const NimbZipFile::Limits m_saved = NimbZipFile::limits();
+    LoweredEntryLimit() : PackageLimits([](NimbZipFile::Limits& limits) { limits.entries = kLimit; }) {}
 };
 
 /// Entries that a package of these units holds besides their model files: the overview, the bid's model, its
@@ -77,23 +68,16 @@ QString projectOfUnitsNamed(const QString& side, int count, double amount, const
 class EntryBound : public ReaderFixture
 {
 protected:
-    ITarnYSBidProjectReader& reader()
-    {
-        if (!m_reader)
-            m_reader.reset(facade.createBidProjectReader());
-        return dynamic_cast<ITarnYSBidProjectReader&>(*m_reader);
-    }
-
     void read(const QString& file, QuillReadFlags flags = kUpgradeAndShow)
     {
-        m_reader.reset();
+        renewReader();
         bool upgraded = false;
         reader().read(file, outPointer(provider), error, upgraded, flags);
     }
 
     void compare(const QString& submitted, const QString& approved)
     {
-        m_reader.reset();
+        renewReader();
         bool upgraded = false;
         bool accepted = true;
         reader().readContrast(submitted, approved, outPointer(provider), error, upgraded, nullptr, accepted,
@@ -126,9 +110,6 @@ protected:
 
     const LoweredEntryLimit lowered;
     std::unique_ptr<IQuillBidDataProvider> provider;
-
-private:
-    std::unique_ptr<IQuillBidProjectReader> m_reader;
 };
 
 TEST_F(EntryBound, APackageWhoseOutputCouldNotBeWrittenIsRefusedAsItIsReadNamingIt)

@@ -50,6 +50,16 @@ protected:
         return file;
     }
 
+    /// The module's bid reader, made on first use and kept until renewReader().
+    ITarnYSBidProjectReader& reader()
+    {
+        if (!m_reader)
+            m_reader.reset(facade.createBidProjectReader());
+        return dynamic_cast<ITarnYSBidProjectReader&>(*m_reader);
+    }
+    /// A reader that has read nothing yet.
+    void renewReader() { m_reader.reset(); }
+
     static constexpr QuillReadFlags kUpgradeAndShow{.upgrade = true, .showProgress = true};
 
     TestProgressForm form;
@@ -57,6 +67,9 @@ protected:
     NimbPluginFacades plugins;
     TarnYSServiceFacade facade{&context, &plugins};
     QString error;
+
+private:
+    std::unique_ptr<IQuillBidProjectReader> m_reader;
 };
 
 #define EXPECT_STEPS(...) EXPECT_EQ(stepsSaying({__VA_ARGS__}), (QStringList{__VA_ARGS__}))

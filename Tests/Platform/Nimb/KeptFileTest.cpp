@@ -138,7 +138,8 @@ TEST(KeptFile, AReplaceKeepsTheOwnerGroupAccessListAndUserAttributesOfTheFile)
 {
     const Folder folder;
     if (const QString missing = attributesMissingIn(folder.path()); !missing.isEmpty())
-        GTEST_SKIP() << "the test folder's file system has " << missing.toStdString();
+        FAIL() << "the test needs a TMPDIR that keeps user attributes and access control lists; its file system has "
+               << missing.toStdString();
     // The folder gives its own list to the files made in it, which a replaced file does not take.
     setAttribute(folder.path(), kDefaultList, accessListWith(kNobody, 07, 0770));
     const TestOwnership shared{kNobody, kNoGroup, 0640};
@@ -180,7 +181,8 @@ TEST(KeptFile, AReplaceThatCannotKeepAnAttributeFailsNamingItAndKeepsTheFile)
 {
     const Folder folder;
     if (const QString missing = attributesMissingIn(folder.path()); !missing.isEmpty())
-        GTEST_SKIP() << "the test folder's file system has " << missing.toStdString();
+        FAIL() << "the test needs a TMPDIR that keeps user attributes and access control lists; its file system has "
+               << missing.toStdString();
     const struct
     {
         const char* attribute;

@@ -1,5 +1,6 @@
 #include "NimbFileUtils.h"
 #include "NimbZipFile.h"
+#include "TestLimits.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -135,17 +136,6 @@ TEST(Removal, OfATreeDeeperThanTheDescriptorsHoldsFewOfThem)
 
 namespace {
 
-class LoweredLimits
-{
-public:
-    explicit LoweredLimits(const NimbZipFile::Limits& limits) { NimbZipFile::setLimits(limits); }
-    ~LoweredLimits() { NimbZipFile::setLimits(m_saved); }
-    Q_DISABLE_COPY_MOVE(LoweredLimits)
-
-private:
-    const NimbZipFile::Limits m_saved = NimbZipFile::limits();
-};
-
 /// An entry's name that lies `folders` folders deep.
 QString nameAtDepth(int folders)
 {
@@ -174,10 +164,8 @@ TEST(ZipFile, AnEntryDeeperThanAnyProjectIsNeitherUnpackedNorPacked)
                 HasSubstr(QStringLiteral("cannot pack \"d/d/d/").toStdString()));
     EXPECT_FALSE(fileExists(folder + "deeper.quill6"));
 
-    NimbZipFile::Limits deeper = NimbZipFile::limits();
-    deeper.depth = deepest + 1;
     {
-        const LoweredLimits lifted(deeper);
+        const PackageLimits lifted([&](NimbZipFile::Limits& limits) { limits.depth = deepest + 1; });
         deep.saveToFile(folder + "deeper.quill6");
     }
     const std::string refusal = (folder + "deeper.quill6: the entry \"d/d/d/").toStdString();

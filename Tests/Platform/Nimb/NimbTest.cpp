@@ -3,6 +3,8 @@
 #include "NimbLocale.h"
 #include "NimbStrUtils.h"
 #include "NimbZipFile.h"
+#include "TestLimits.h"
+#include "TestStandIns.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -31,17 +33,7 @@ using testing::Not;
 
 namespace {
 
-std::atomic<const char*> unremovableName = nullptr;
 std::atomic<const char*> unwritableName = nullptr;
-
-/// While it lives, every removal of an entry of that name fails, as the system's does for one that is in use.
-class Unremovable
-{
-public:
-    explicit Unremovable(const char* name) { unremovableName = name; }
-    ~Unremovable() { unremovableName = nullptr; }
-    Q_DISABLE_COPY_MOVE(Unremovable)
-};
 
 /// While it lives, the system answers that an entry of that name may not be written, as it does for a read-only file
 /// to anyone but root.
@@ -55,7 +47,7 @@ public:
 
 } // namespace
 
-// As unlinkat below, for the question whether a file may be written.
+// As the removal stand-in (TestStandIns.h), for the question whether a file may be written.
 extern "C" int faccessat(int folder, const char* name, int mode, int flags)
 {
     using Access = int (*)(int, const char*, int, int);
@@ -66,19 +58,6 @@ extern "C" int faccessat(int folder, const char* name, int mode, int flags)
         return -1;
     }
     return system(folder, name, mode, flags);
-}
-
-// Takes the place of the system's own for the whole test program, and hands every other removal on to it.
-extern "C" int unlinkat(int folder, const char* name, int flags)
-{
-    using Removal = int (*)(int, const char*, int);
-    static const auto system = reinterpret_cast<Removal>(::dlsym(RTLD_NEXT, "unlinkat"));
-    const char* const refused = unremovableName;
-    if (refused && std::strcmp(name, refused) == 0) {
-        errno = EBUSY;
-        return -1;
-    }
-    return system(folder, name, flags);
 }
 
 TEST(Numbers, ReadBackFromTheirText)
@@ -571,21 +550,6 @@ TEST(Files, AReadOnlyFileIsNotReplacedAndAReplacedOneKeepsItsModeButNoSetId)
     EXPECT_EQ(readFile(program), "new");
 }
 
-namespace {
-
-class LoweredLimits
-{
-public:
-    explicit LoweredLimits(const NimbZipFile::Limits& limits) { NimbZipFile::setLimits(limits); }
-    ~LoweredLimits() { NimbZipFile::setLimits(m_saved); }
-    Q_DISABLE_COPY_MOVE(LoweredLimits)
-
-private:
-    const NimbZipFile::Limits m_saved = NimbZipFile::limits();
-};
-
-} // namespace
-
 TEST(ZipFile, UnpacksLargeEntriesThroughTheDisk)
 {
     QByteArray content;
@@ -622,7 +586,7 @@ TEST(ZipFile, WhatExceedsTheLimitsIsNeitherUnpackedNorPacked)
         {{100, usual.entrySize, usual.totalSize, usual.entries}, "larger than a project can be"},
     };
     for (const auto& bounded : cases) {
-        const LoweredLimits lowered(bounded.limits);
+        const PackageLimits lowered(bounded.limits);
         const QString target = makeWorkingFolder();
         EXPECT_THAT(failureOf([&] { NimbZipFile::extract(folder + "package", target); }), HasSubstr(bounded.cause));
         EXPECT_THAT(failureOf([&] { NimbZipFile::readItem(folder + "package", "a"); }), HasSubstr(bounded.cause));
@@ -701,7 +665,7 @@ TEST(IniFile, OneLargerThanAnyRealOneIsRefusedUnread)
     constexpr qint64 kLowered = 100;
     NimbZipFile::Limits limits;
     limits.iniSize = kLowered;
-    const LoweredLimits lowered(limits);
+    const PackageLimits lowered(limits);
     const QString folder = makeWorkingFolder();
     writeFile(folder + "Overview.ini", "[Project]\nRegion=" + QByteArray(200, 'x') + '\n');
     writeFile(folder + "small.ini", "[Project]\nRegion=1\n");
