@@ -51,8 +51,9 @@ const Command kCommands[] = {
      kMayWriteBack},
     {"delete",
      "AUDIT [--unit ID] --table NAME --id N... -o AUDIT",
-     "delete rows; those that were submitted stay as audited-out rows, but a BidNode row\n"
-     "      takes its node away with all below it and both its sides",
+     "delete rows; a unit's rows that were submitted, and those of the bid's cost lists,\n"
+     "      stay as audited-out rows, and any other row goes; a BidNode row takes its node\n"
+     "      away with all below it and both its sides",
      1,
      {"o", "table", "id"},
      {"unit", "module"},
@@ -79,7 +80,7 @@ const Command kCommands[] = {
 constexpr char kHelpFooter[] = R"(
 Options:
   --module YS|JS|BE   budget (the default), settlement or estimate audit; not for dump,
-                      and show takes the file's own unless one is named
+                      and show takes the file's own and refuses another
   --options FILE.ini  the user options, for compare
   --yes               answer the pair check's questions with yes, for compare
   -h, --help          print this text
