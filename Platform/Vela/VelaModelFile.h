@@ -18,4 +18,9 @@ public:
     /// Loads into a model without databases. After a failure it holds what was read up to there; the unread fields of
     /// the row at which the load stopped are invalid.
     static void loadInto(const VelaModel& model, const QString& path);
+
+    /// Whether the model of the file has a database of this name, found as find() finds it. Its rows are passed over
+    /// unread and nothing of the model is built, so this takes a small part of the time and memory of a load.
+    static bool holdsDatabase(const QString& path, const QString& name);
+    static bool holdsDatabase(const QByteArray& bytes, const QString& name);
 };
