@@ -32,7 +32,7 @@ public:
         require(signature.major == Text && signature.argument == bytes.size(), "it has the wrong signature");
         read(bytes.data(), bytes.size());
         require(std::string_view(bytes.data(), bytes.size()) == kFormatName, "it has the wrong signature");
-        note(bytes.data(), bytes.size());
+        note({bytes.data(), bytes.size()});
         const Head version = head();
         require(version.major == Unsigned && version.argument == kFormatVersion, "it has another format version");
         skipItem(); // the variables
@@ -102,27 +102,31 @@ private:
         }
     }
 
-    /// Takes a text of `size` bytes as the next one given, and tells whether it is the name. No text that may be the
-    /// name is long; only one that has as many UTF-16 units as the name is made a string.
+    /// Takes a text of `size` bytes as the next one given, and tells whether it is the name. Only a text of as many
+    /// bytes as the name may have is looked at.
     bool takeText(std::uint64_t size)
     {
         constexpr std::uint64_t kLongestUnit = 3; // in UTF-8, of a unit of the basic plane; a pair takes four bytes
         const auto units = static_cast<std::uint64_t>(m_name.size());
-        std::array<char, 256> bytes{};
-        if (size < units || size > kLongestUnit * units || size > bytes.size()) {
+        std::array<char, kLongestName> copy; // NOLINT(cppcoreguidelines-pro-type-member-init): read() fills it
+        if (size < units || size > kLongestUnit * units || size > copy.size()) {
             skip(size);
-            note(nullptr, 0);
-            return false;
+            return note({});
         }
-        read(bytes.data(), size);
-        return note(bytes.data(), static_cast<size_t>(size));
+        if (m_piece.size() >= size) {
+            const std::string_view text = m_piece.substr(0, size);
+            m_piece.remove_prefix(size);
+            return note(text);
+        }
+        read(copy.data(), size);
+        return note({copy.data(), static_cast<size_t>(size)});
     }
 
-    /// Numbers the text of these bytes, and tells whether it is the name; null bytes are no name.
-    bool note(const char* bytes, size_t size)
+    /// Numbers the text, and tells whether it is the name.
+    bool note(std::string_view text)
     {
         const std::uint64_t number = m_texts++;
-        if (!bytes || !spellsName(std::string_view(bytes, size)))
+        if (text.empty() || !spellsName(text))
             return false;
         m_named.push_back(number);
         return true;
@@ -158,6 +162,18 @@ private:
 
     Head head()
     {
+        constexpr size_t kLongestHead = 9;
+        if (m_piece.size() >= kLongestHead) [[likely]] {
+            // All of it is at hand.
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(m_piece.data());
+            const auto major = static_cast<Major>(bytes[0] >> 5);
+            const std::uint8_t extra = bytes[0] & 0x1F;
+            constexpr std::uint8_t kOneByte = 24;
+            if (extra < kOneByte) {
+                m_piece.remove_prefix(1);
+                return {major, major == Simple ? 0U : std::uint64_t{extra}};
+            }
+        }
         const auto initial = static_cast<std::uint8_t>(byte());
         const auto major = static_cast<Major>(initial >> 5);
         const std::uint8_t extra = initial & 0x1F;
@@ -176,8 +192,9 @@ private:
 
     char byte()
     {
-        char value = 0;
-        read(&value, 1);
+        refill();
+        const char value = m_piece.front();
+        m_piece.remove_prefix(1);
         return value;
     }
 
@@ -215,6 +232,8 @@ private:
         if (!condition) [[unlikely]]
             fail(QStringLiteral("the model is damaged: %1").arg(QLatin1String(problem)));
     }
+
+    static constexpr size_t kLongestName = 256;
 
     CborPieces& m_cbor;
     const QString& m_name;
