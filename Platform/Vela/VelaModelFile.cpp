@@ -87,8 +87,13 @@ public:
     std::string_view next() override
     {
         ZSTD_outBuffer output{m_buffer.data(), m_buffer.size(), 0};
-        while (output.pos == 0 && m_input.pos < m_input.size)
-            checked(ZSTD_decompressStream(m_context.get(), &output, &m_input), kDamaged);
+        // Once all of the frame has gone in, the context may still hold content that a full buffer left out.
+        while (output.pos == 0 && !m_isDone) {
+            const bool wasAllIn = m_input.pos == m_input.size;
+            m_isDone = checked(ZSTD_decompressStream(m_context.get(), &output, &m_input), kDamaged) == 0;
+            if (!m_isDone && wasAllIn && output.pos == 0)
+                fail(QStringLiteral("%1: it is cut short").arg(QLatin1String(kDamaged)));
+        }
         // The frame may not give more than it said that it holds.
         if (output.pos > m_left)
             fail(QStringLiteral("%1: its size is wrong").arg(QLatin1String(kDamaged)));
@@ -100,6 +105,7 @@ private:
     std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> m_context{ZSTD_createDCtx(), ZSTD_freeDCtx};
     size_t m_left;
     ZSTD_inBuffer m_input;
+    bool m_isDone = false;
     std::vector<char> m_buffer;
 };
 

@@ -111,6 +111,10 @@ TEST_F(VelaFiles, TellWhetherTheyHoldADatabaseAsAModelFindsIt)
     const QByteArray otherCase = withCode("auditing");
     audit.records().at(0).Delete();
     const QByteArray noRows = VelaModelFile::toBytes(model);
+    // Far more than is unpacked at a time, of which a text may lie across two pieces.
+    for (int i = 0; i < 20'000; ++i)
+        add(items, {{"Code", QString::number(i).repeated(3)}});
+    const QByteArray large = VelaModelFile::toBytes(model);
 
     const struct
     {
@@ -128,6 +132,7 @@ TEST_F(VelaFiles, TellWhetherTheyHoldADatabaseAsAModelFindsIt)
         {named, "业务", false},
         {VelaModelFile::toBytes(plain), "Auditing", false},
         {VelaModelFile::toBytes(plain), "business", true},
+        {large, "Auditing", true},
     };
     for (const auto& [bytes, name, holds] : cases) {
         EXPECT_EQ(VelaModelFile::holdsDatabase(bytes, name), holds) << name;
