@@ -162,23 +162,32 @@ private:
 
     Head head()
     {
+        constexpr std::uint8_t kOneByte = 24;
+        constexpr std::uint8_t kFirstReserved = 28; // then 31, an unknown length, which a model never has
         constexpr size_t kLongestHead = 9;
         if (m_piece.size() >= kLongestHead) [[likely]] {
             // All of it is at hand.
             const auto* bytes = reinterpret_cast<const std::uint8_t*>(m_piece.data());
             const auto major = static_cast<Major>(bytes[0] >> 5);
             const std::uint8_t extra = bytes[0] & 0x1F;
-            constexpr std::uint8_t kOneByte = 24;
             if (extra < kOneByte) {
                 m_piece.remove_prefix(1);
                 return {major, major == Simple ? 0U : std::uint64_t{extra}};
             }
+            require(extra < kFirstReserved, "a length is not known");
+            const int count = 1 << (extra - kOneByte);
+            std::uint64_t argument = 0;
+            // A simple value's following bytes are its value, not a length.
+            if (major != Simple) {
+                for (int i = 1; i <= count; ++i)
+                    argument = argument << 8 | bytes[i];
+            }
+            m_piece.remove_prefix(1 + count);
+            return {major, argument};
         }
         const auto initial = static_cast<std::uint8_t>(byte());
         const auto major = static_cast<Major>(initial >> 5);
         const std::uint8_t extra = initial & 0x1F;
-        constexpr std::uint8_t kOneByte = 24;
-        constexpr std::uint8_t kFirstReserved = 28; // then 31, an unknown length, which a model never has
         require(extra < kFirstReserved, "a length is not known");
         std::uint64_t argument = extra;
         if (extra >= kOneByte) {
@@ -186,7 +195,6 @@ private:
             for (int count = 1 << (extra - kOneByte); count > 0; --count)
                 argument = argument << 8 | static_cast<std::uint8_t>(byte());
         }
-        // A simple value's following bytes are its value, not a length.
         return {major, major == Simple ? 0 : argument};
     }
 
