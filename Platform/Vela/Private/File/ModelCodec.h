@@ -51,7 +51,8 @@ public:
 };
 
 /// Whether the model has a database of this name, found as a model finds it: without regard to case. Nothing is
-/// built: the rows are passed over, and the scan stops at the database. What is damaged before it throws.
+/// built: the rows are passed over, and the scan stops at the database, or at the name of the last one. What is
+/// damaged before that throws.
 bool holdsDatabase(CborPieces& cbor, const QString& name);
 
 } // namespace vela

@@ -40,6 +40,9 @@ public:
             require(enter() == 3, "a database is no list of three");
             if (isName())
                 return true;
+            // Nothing of the last database is needed: a plain model, which has but one, is not read beyond its name.
+            if (databases == 1)
+                break;
             skipItem(); // the alias name
             skipItem(); // the tables
         }
