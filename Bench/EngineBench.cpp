@@ -1,3 +1,4 @@
+#include "BestRatio.h"
 #include "NimbFileUtils.h"
 #include "VelaModelFile.h"
 #include "VelaScopes.h"
@@ -137,6 +138,33 @@ void saveAndLoad(benchmark::State& state)
 }
 
 BENCHMARK(saveAndLoad)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+/// Tells whether a model file has a database, against a load of it, as the refusal of an audit dressed as a plain
+/// project does for each of its units: a plain model, which has one database, and an audit's, whose audit database
+/// follows the rows of the first. The aim is a ratio far below 1 for the plain one and at most 1 for the audit's.
+void holdsDatabaseAgainstLoad(benchmark::State& state)
+{
+    const bool isAudit = state.range(0) != 0;
+    const VelaModel model = tableOf(kLargeTable).model().clone();
+    if (isAudit) {
+        const VelaModeScope schemaMode(model, VelaMode::Schema);
+        model.addDatabase("AuditingDB").addTable("Item").schema().addField(VelaFieldKind::Key, "AudiID");
+    }
+    const QString file = makeWorkingFolder() + "unit.VELA";
+    VelaModelFile::save(model, file);
+    const auto secondsOf = [&](const std::function<bool()>& holds) {
+        QElapsedTimer timer;
+        timer.start();
+        return holds() == isAudit ? static_cast<double>(timer.nsecsElapsed()) / 1e9 : qQNaN();
+    };
+    constexpr int kRounds = 5;
+    recordBestRatio(
+        state, kRounds, [&] { return secondsOf([&] { return bool(VelaModelFile::load(file).find("AuditingDB")); }); },
+        [&] { return secondsOf([&] { return VelaModelFile::holdsDatabase(file, "AuditingDB"); }); },
+        "the scan and the load disagree");
+}
+
+BENCHMARK(holdsDatabaseAgainstLoad)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 /// Deletes a tenth of the rows and puts them back where they stood, as the restore of audited-out rows does.
 void deleteAndRestore(benchmark::State& state)

@@ -51,19 +51,63 @@ bool isFrameWithChecksum(const QByteArray& frame)
            (frame[kDescriptorOffset] & kChecksumBit) != 0;
 }
 
-QByteArray decompressed(const QByteArray& frame)
+constexpr char kDamaged[] = "the model is damaged";
+
+/// The size that the frame says its content has, once it is known to be one whole frame of a model file.
+size_t contentSizeOf(const QByteArray& frame)
 {
-    constexpr char kDamaged[] = "the model is damaged";
     if (!isFrameWithChecksum(frame))
         fail(QStringLiteral("it is no model file"));
     const size_t frameSize = checked(ZSTD_findFrameCompressedSize(frame.data(), frame.size()), kDamaged);
     const unsigned long long size = ZSTD_getFrameContentSize(frame.data(), frame.size());
     if (frameSize != static_cast<size_t>(frame.size()) || size > contentLimit(frameSize))
         fail(QStringLiteral("%1: its size is wrong").arg(QLatin1String(kDamaged)));
-    QByteArray content(static_cast<int>(size), Qt::Uninitialized);
+    return size;
+}
+
+QByteArray decompressed(const QByteArray& frame)
+{
+    QByteArray content(static_cast<int>(contentSizeOf(frame)), Qt::Uninitialized);
     checked(ZSTD_decompress(content.data(), content.size(), frame.data(), frame.size()), kDamaged);
     return content;
 }
+
+/// The content of a frame, unpacked a piece at a time into one buffer, which each piece reuses.
+class UnpackedPieces : public CborPieces
+{
+public:
+    explicit UnpackedPieces(const QByteArray& frame)
+        : m_left(contentSizeOf(frame)), m_input{frame.data(), static_cast<size_t>(frame.size()), 0},
+          m_buffer(ZSTD_DStreamOutSize())
+    {
+        if (!m_context)
+            throw std::bad_alloc();
+    }
+
+    std::string_view next() override
+    {
+        ZSTD_outBuffer output{m_buffer.data(), m_buffer.size(), 0};
+        // Once all of the frame has gone in, the context may still hold content that a full buffer left out.
+        while (output.pos == 0 && !m_isDone) {
+            const bool wasAllIn = m_input.pos == m_input.size;
+            m_isDone = checked(ZSTD_decompressStream(m_context.get(), &output, &m_input), kDamaged) == 0;
+            if (!m_isDone && wasAllIn && output.pos == 0)
+                fail(QStringLiteral("%1: it is cut short").arg(QLatin1String(kDamaged)));
+        }
+        // The frame may not give more than it said that it holds.
+        if (output.pos > m_left)
+            fail(QStringLiteral("%1: its size is wrong").arg(QLatin1String(kDamaged)));
+        m_left -= output.pos;
+        return {m_buffer.data(), output.pos};
+    }
+
+private:
+    std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> m_context{ZSTD_createDCtx(), ZSTD_freeDCtx};
+    size_t m_left;
+    ZSTD_inBuffer m_input;
+    bool m_isDone = false;
+    std::vector<char> m_buffer;
+};
 
 void readInto(const VelaModel& model, const QByteArray& bytes)
 {
@@ -118,4 +162,17 @@ VelaModel VelaModelFile::load(const QString& path)
 void VelaModelFile::loadInto(const VelaModel& model, const QString& path)
 {
     namingFile(path, [&] { readInto(model, readFile(path)); });
+}
+
+bool VelaModelFile::holdsDatabase(const QString& path, const QString& name)
+{
+    bool holds = false;
+    namingFile(path, [&] { holds = holdsDatabase(readFile(path), name); });
+    return holds;
+}
+
+bool VelaModelFile::holdsDatabase(const QByteArray& bytes, const QString& name)
+{
+    UnpackedPieces pieces(bytes);
+    return vela::holdsDatabase(pieces, name);
 }

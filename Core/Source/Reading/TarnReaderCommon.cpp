@@ -6,6 +6,7 @@
 #include "TarnAuditPairCheck.h"
 #include "TarnBaseUpdateService.h"
 #include "TarnUpdateServiceMgr.h"
+#include "VelaModelFile.h"
 
 namespace {
 
@@ -134,10 +135,11 @@ void throwReadFailure()
 
 namespace {
 
+/// By its schema alone: the build that follows loads each unit in full, and a second load here would cost as much.
 bool isAuditModelFile(const QString& file)
 {
     try {
-        return bool(QuillShareVelaUtils::loadVelaModel(file, kLoadSource).find(dbnAuditingDB));
+        return VelaModelFile::holdsDatabase(file, dbnAuditingDB);
     } catch (const NimbException&) {
     } catch (const VelaException&) {
     }

@@ -68,7 +68,8 @@ Provider& providerOfRead(Provider* provider)
 /// by what its folder says it holds, and by every model that it holds, `read` (the bid or the stand-alone unit) and
 /// each model file beside it, which in an audit have the audit database: a package whose overview and bid are a plain
 /// project's may hold an audit's units. Not by a folder of the submitted side's copy, which holds plain models and of
-/// which a plain project may keep a leftover that the new audit replaces. A model file that cannot be read does not
+/// which a plain project may keep a leftover that the new audit replaces. A model file is judged by its schema, without
+/// its rows: an audit's has the audit database even when it holds no rows. A model file that cannot be read does not
 /// decide; the build that reads it names it.
 bool holdsAudit(const QString& path, const IQuillDataProvider& provider, const VelaModel& read);
 

@@ -107,9 +107,13 @@ void checkKeys(const QJsonObject& project, const QStringList& allowed, const Pla
 /// by a later command, and a total that grows so large is refused as well.
 constexpr double kLargestNumber = 1e13;
 
+/// What a figure too large is: one that the description gives or a formula works out, or one that the bid carries up
+/// from its units, which may add up to more than any of them holds.
+enum class Figure { Given, Carried };
+
 /// Reads each formula and calculated field as the commands after pack would: a formula that depends on itself, or a
 /// result too large for a number, is refused here, and so is any number beyond what the engine carries.
-void checkValues(const VelaTable& table, const Place& place)
+void checkValues(const VelaTable& table, const Place& place, Figure figure)
 {
     const QList<VelaFieldSchema> fields = table.schema().fieldSchemas();
     const VelaRecordList records = table.records();
@@ -117,7 +121,7 @@ void checkValues(const VelaTable& table, const Place& place)
         const Place row(place, i);
         for (const VelaFieldSchema& field : fields) {
             if (field.fieldKind() == VelaFieldKind::NestedTable) {
-                checkValues(records[i].asTable(field.index()), Place(row, field.fieldName()));
+                checkValues(records[i].asTable(field.index()), Place(row, field.fieldName()), figure);
                 continue;
             }
             const bool isFloat = field.dataType() == VelaDataType::Float;
@@ -129,20 +133,23 @@ void checkValues(const VelaTable& table, const Place& place)
             } catch (const VelaException& failure) {
                 Place(row, field.fieldName()).fail(failure.message());
             }
-            if (isFloat && value.isValid() && !(std::abs(value.toDouble()) < kLargestNumber))
+            if (isFloat && value.isValid() && !(std::abs(value.toDouble()) < kLargestNumber)) {
+                const QString what =
+                    figure == Figure::Carried ? QStringLiteral("its units add up to %1, which") : QStringLiteral("%1");
                 Place(row, field.fieldName())
-                    .fail(QStringLiteral("%1 is too large: the engine carries figures below 1e13 in size")
-                              .arg(floatToStr(value.toDouble())));
+                    .fail(what.arg(floatToStr(value.toDouble())) +
+                          QStringLiteral(" is too large: the engine carries figures below 1e13 in size"));
+            }
         }
     }
 }
 
-void checkValues(const VelaModel& model, const Place& place)
+void checkValues(const VelaModel& model, const Place& place, Figure figure = Figure::Given)
 {
     for (const VelaDatabase& database : model.databases()) {
         const Place databasePlace(place, database.name());
         for (const VelaTable& table : database.tables())
-            checkValues(table, Place(databasePlace, table.fullName()));
+            checkValues(table, Place(databasePlace, table.fullName()), figure);
     }
 }
 
@@ -300,6 +307,7 @@ private:
             provider.setNodeTemplateHashIdent(id, unit.ident);
             provider.setNodeTemplateHash(id, m_plain->getIdentHash(unit.ident, kTemplateHash));
         });
+        checkValues(bid, bidPlace, Figure::Carried);
         QuillVelaUtils::saveModelToFile(bid, provider.getBidFile());
 
         // Generation 4 had no index model, and a project made from one has none either: its dump says "index": null.
@@ -369,8 +377,9 @@ private:
     {
         checkKeys(editor, {Key::Bid, Key::Units, Key::Region, Key::FuncData, Key::Config}, place);
         const VelaModel bid = loadTemplate(identBidFile);
+        const Place bidPlace(place, Key::Bid);
         if (editor.contains(Key::Bid))
-            fill(bid, editor[Key::Bid], Place(place, Key::Bid));
+            fill(bid, editor[Key::Bid], bidPlace);
         const VelaTable nodes = businessTable(bid, ptnBidNode);
 
         forEachUnit(editor, place, [&](int id, const QJsonValue& description, const Place& unitPlace) {
@@ -384,8 +393,10 @@ private:
             QuillVelaUtils::saveModelToFile(unit.model,
                                             folder.models + (isBDS ? CBDSFileName : CQuillFileName).arg(id));
         });
-        if (editor.contains(Key::Bid))
+        if (editor.contains(Key::Bid)) {
+            checkValues(bid, bidPlace, Figure::Carried);
             QuillVelaUtils::saveModelToFile(bid, folder.models + CBidFile);
+        }
         packAuxiliaries(editor, nodes, folder, place);
     }
 

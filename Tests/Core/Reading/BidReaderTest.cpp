@@ -3,6 +3,7 @@
 #include "ReaderFixture.h"
 #include "TarnBasisfileUtils.h"
 #include "VelaModelFile.h"
+#include "VelaScopes.h"
 
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -231,6 +232,44 @@ TEST_F(BidReader, RefusesAnAuditWhoseOverviewAndBidArePlainByTheModelsOfItsUnits
     provider.reset();
     EXPECT_EQ(failureOf([&] { read(file); }), (file + ": 是审核工程，不能由它生成审核").toStdString());
     EXPECT_EQ(form.calls.last(), "hide");
+}
+
+TEST_F(BidReader, JudgesAUnitModelByTheDatabasesOfItsSchemaNotByItsRowsOrTheNamesInIt)
+{
+    // An item that names the audit database, so that the database's own name is a text given before it.
+    const auto nameTheAuditDatabase = [](const VelaModel& unit) {
+        businessTable(unit, ptnFBFXBQItem).record(0).setAsString(pfnDescription, dbnAuditingDB);
+    };
+    read(approved);
+    const QString plain = unpacked(approved);
+    const QString dressed = altered(saved(*provider), [&](const QString& folder) {
+        copyFile(plain + "Overview.ini", folder + "Overview.ini", true);
+        copyFile(plain + "VelaFiles/Bid.VELA", folder + "VelaFiles/Bid.VELA", true);
+        editModelFile(folder + "VelaFiles/Quill_2.VELA", [&](const VelaModel& unit) {
+            nameTheAuditDatabase(unit);
+            for (const VelaTable& table : unit.find(dbnAuditingDB).tables())
+                table.clear();
+        });
+    });
+    const QString file = makeWorkingFolder() + "dressed.quill6";
+    copyFile(dressed, file, true);
+    renewReader();
+    provider.reset();
+    EXPECT_EQ(failureOf([&] { read(file); }), (file + ": 是审核工程，不能由它生成审核").toStdString());
+
+    // A plain unit whose own database has a table and a text of the audit database's name is no audit.
+    const QString lookalike = altered(submitted, [&](const QString& folder) {
+        editModelFile(folder + "VelaFiles/Quill_2.VELA", [&](const VelaModel& unit) {
+            nameTheAuditDatabase(unit);
+            const VelaModeScope schemaMode(unit, VelaMode::Schema);
+            unit.find(dbnBusinessDB).addTable(dbnAuditingDB).schema().addField(VelaFieldKind::Key, "AuditID");
+        });
+    });
+    renewReader();
+    provider.reset();
+    read(lookalike);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(rootAmount(pfn_SS_Amount), 120);
 }
 
 TEST_F(BidReader, APlugInCanRefuseAtEachOfItsThreeChecks)

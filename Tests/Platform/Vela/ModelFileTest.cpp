@@ -90,4 +90,83 @@ TEST_F(VelaFiles, FailedLoadKeepsWhatWasRead)
     EXPECT_TRUE(table.record(2).isInvalid("Rate"));
 }
 
+TEST_F(VelaFiles, TellWhetherTheyHoldADatabaseAsAModelFindsIt)
+{
+    const VelaModel plain = VelaModel::create();
+    {
+        const VelaModeScope schemaMode(plain, VelaMode::Schema);
+        const VelaTable table = plain.addDatabase("Business", "Auditing").addTable("Auditing");
+        table.schema().addField(VelaFieldKind::Key, "AuditingID");
+        table.schema().addField(VelaFieldKind::Data, "Auditing", VelaDataType::Text);
+    }
+    add(plain.findTable("Business", "Auditing"), {{"Auditing", "Auditing"}});
+    plain.setVariable("AUDITING", "1");
+
+    const auto withCode = [&](const QString& code) {
+        items.record(0).setAsString("Code", code);
+        return VelaModelFile::toBytes(model);
+    };
+    // A text given before the database stands for its name by number.
+    const QByteArray named = withCode("Auditing");
+    const QByteArray otherCase = withCode("auditing");
+    audit.records().at(0).Delete();
+    const QByteArray noRows = VelaModelFile::toBytes(model);
+    // Far more than is unpacked at a time, of which a text may lie across two pieces.
+    for (int i = 0; i < 20'000; ++i)
+        add(items, {{"Code", QString::number(i).repeated(3)}});
+    const QByteArray large = VelaModelFile::toBytes(model);
+
+    const struct
+    {
+        QByteArray bytes;
+        const char* name;
+        bool holds;
+    } cases[] = {
+        {named, "Auditing", true},
+        {named, "AUDITING", true},
+        {otherCase, "Auditing", true},
+        {noRows, "Auditing", true},
+        {named, "Business", true},
+        {named, "Audit", false},
+        {named, "Auditings", false},
+        {named, "业务", false},
+        {VelaModelFile::toBytes(plain), "Auditing", false},
+        {VelaModelFile::toBytes(plain), "business", true},
+        {large, "Auditing", true},
+    };
+    for (const auto& [bytes, name, holds] : cases) {
+        EXPECT_EQ(VelaModelFile::holdsDatabase(bytes, name), holds) << name;
+        EXPECT_EQ(bool(VelaModelFile::fromBytes(bytes).find(name)), holds) << name;
+    }
+
+    VelaModelFile::save(model, path);
+    EXPECT_TRUE(VelaModelFile::holdsDatabase(path, "Auditing"));
+    writeFile(path, "plain text");
+    EXPECT_THAT(refusalOf([&] { VelaModelFile::holdsDatabase(path, "Auditing"); }),
+                HasSubstr("单位.VELA: it is no model file"));
+}
+
+/// Wherever a load of altered content gives a model, the scan finds what the model holds.
+TEST_F(VelaFiles, AScanAgreesWithTheLoadOfAnyContentThatLoads)
+{
+    items.record(0).setAsString("Code", "Auditing");
+    const QByteArray sound = unframed(VelaModelFile::toBytes(model));
+    int loaded = 0;
+    for (int bit = 0; bit < sound.size() * 8; ++bit) {
+        QByteArray altered = sound;
+        altered[bit / 8] = static_cast<char>(sound[bit / 8] ^ 1 << bit % 8);
+        const QByteArray frame = framed(altered);
+        VelaModel model;
+        try {
+            model = VelaModelFile::fromBytes(frame);
+        } catch (const VelaException&) {
+            continue;
+        }
+        ++loaded;
+        for (const char* name : {"Auditing", "Business"})
+            EXPECT_EQ(VelaModelFile::holdsDatabase(frame, name), bool(model.find(name))) << bit << ' ' << name;
+    }
+    EXPECT_GT(loaded, 0);
+}
+
 } // namespace

@@ -18,6 +18,8 @@
 
 #include "Data.h"
 
+#include <string_view>
+
 namespace vela {
 
 inline constexpr char kFormatName[] = "vela";
@@ -38,5 +40,19 @@ inline size_t presenceCount(const TableSchemaData& schema)
 QByteArray encodeModel(ModelData& model);
 /// Into a model without databases.
 void decodeModel(ModelData& model, const QByteArray& cbor);
+
+/// The CBOR of a model, a piece at a time.
+class CborPieces
+{
+public:
+    virtual ~CborPieces() = default;
+    /// The next bytes; none at the end.
+    virtual std::string_view next() = 0;
+};
+
+/// Whether the model has a database of this name, found as a model finds it: without regard to case. Nothing is
+/// built: the rows are passed over, and the scan stops at the database, or at the name of the last one. What is
+/// damaged before that throws.
+bool holdsDatabase(CborPieces& cbor, const QString& name);
 
 } // namespace vela

@@ -160,3 +160,50 @@ TEST(ProjectDescription, DumpNamesTheFileAndItsDamagedModel)
     EXPECT_THAT(failureOf([&] { QuillDescription::dump(folder + "broken.quill6"); }),
                 AllOf(HasSubstr("broken.quill6: "), HasSubstr(" VelaFiles/Bid.VELA")));
 }
+
+TEST(ProjectDescription, RefusesABidWhoseUnitsAddUpToMoreThanTheEngineCarries)
+{
+    // Each unit's figures are below 1e13; what the bid adds up of them need not be.
+    const auto units = [](const QByteArray& first, const QByteArray& second) {
+        return R"("units": {"2": {"BusinessDB": {"FBFXBQItem": [{)" + first + R"(}]}},
+            "3": {"BusinessDB": {"FBFXNormItemTitle": [{"NormItemTitleID": 1}],
+                                 "FBFXNormItem": [{"NormItemTitleID": 1, )" +
+               second + "}]}}}";
+    };
+    const QJsonObject oldAudit = json(R"({"bid": {"BusinessDB": {"BidNode": [
+            {"BidNodeID": 0, "NodeType": 0}, {"BidNodeID": 2, "PID": 0, "NodeType": 2, "_SH_BidNodeID": -1},
+            {"BidNodeID": 3, "PID": 0, "NodeType": 2, "_SH_BidNodeID": -1}]}},
+        "editor": {"bid": {"BusinessDB": {"BidNode": [
+                {"BidNodeID": 0, "NodeType": 0}, {"BidNodeID": 2, "PID": 0, "NodeType": 2},
+                {"BidNodeID": 3, "PID": 0, "NodeType": 2}]}},
+            "units": {"2": {"BusinessDB": {"FBFXBQItem": [{"Amount": 6e12}]}},
+                      "3": {"BusinessDB": {"FBFXBQItem": [{"Amount": 6e12}]}}}}})");
+    const struct
+    {
+        QJsonObject project;
+        const char* file;
+        const char* refusal; ///< empty where every figure stays below 1e13
+    } cases[] = {
+        {projectWith(units(R"("Amount": 6e12)", R"("Amount": 3999999999999.99)")), "a.quill6", ""},
+        {projectWith(units(R"("Amount": 6e12)", R"("Amount": 6e12)")), "a.quill6",
+         "bid.BusinessDB.BidNode[0].Amount: its units add up to 12000000000000, which is too large: the engine "
+         "carries figures below 1e13 in size"},
+        {projectWith(units(R"("Amount": 1, "_SS_Amount": 6e12)", R"("Amount": 1, "_SS_Amount": 6e12)")), "a.tarn6",
+         "bid.BusinessDB.BidNode[0]._SS_Amount: its units add up to 12000000000000, which is too large"},
+        {oldAudit, "a.tarn4", "editor.bid.BusinessDB.BidNode[0].Amount: its units add up to 12000000000000"},
+    };
+    TestContext context;
+    for (const auto& [project, name, refusal] : cases) {
+        SCOPED_TRACE(name + std::string(" ") + refusal);
+        const QString file = makeWorkingFolder() + name;
+        if (*refusal) {
+            EXPECT_THAT(failureOf([&] { QuillDescription::pack(project, file, QuillModule::Budget, &context); }),
+                        HasSubstr(refusal));
+            continue;
+        }
+        QuillDescription::pack(project, file, QuillModule::Budget, &context);
+        const QJsonObject dumped = QuillDescription::dump(file);
+        EXPECT_EQ(nodeOf(dumped, 0)[pfnAmount].toDouble(), 6e12 + 3999999999999.99);
+        EXPECT_EQ(firstLoss(dumped, QuillDescription::dump(packed(dumped, name))), "");
+    }
+}
