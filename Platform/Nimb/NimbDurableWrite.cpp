@@ -4,6 +4,7 @@
 #include "NimbFileIdentity.h"
 #include "NimbFileSystem.h"
 #include "NimbKeptAttributes.h"
+#include "NimbWriteBackPrivate.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -41,126 +42,6 @@ int makeUnderFreshName(QByteArray& name, Make&& make)
         error = make(name);
     }
     return error;
-}
-
-// Which name a lock of this program is held through: beside the flock, a lock of another kind (an open file
-// description's lock on one byte, far beyond any end of a file) at an offset that the name gives. A waiter reads it to
-// say truthfully whom it waits for. Only a help to the message: where the system keeps no such locks, all holders are
-// another program's.
-constexpr off_t kFirstMark = off_t(1) << 62;
-constexpr off_t kMarks = off_t(1) << 30;
-
-off_t markOf(const NimbNameIdentity& name)
-{
-    // FNV-1a, so that every build and process of the program agrees on it.
-    constexpr quint64 kBasis = 14695981039346656037ULL;
-    constexpr quint64 kPrime = 1099511628211ULL;
-    quint64 hash = kBasis;
-    const auto add = [&hash](const char* bytes, size_t size) {
-        for (size_t index = 0; index < size; ++index)
-            hash = (hash ^ static_cast<unsigned char>(bytes[index])) * kPrime;
-    };
-    add(reinterpret_cast<const char*>(&name.folder.device), sizeof name.folder.device);
-    add(reinterpret_cast<const char*>(&name.folder.inode), sizeof name.folder.inode);
-    add(name.name.constData(), static_cast<size_t>(name.name.size()));
-    return kFirstMark + static_cast<off_t>(hash % static_cast<quint64>(kMarks));
-}
-
-void markHeld(int descriptor, const std::optional<NimbNameIdentity>& name)
-{
-    if (!name)
-        return;
-    const int access = ::fcntl(descriptor, F_GETFL) & O_ACCMODE;
-    struct flock mark = {};
-    mark.l_type = access == O_WRONLY ? F_WRLCK : F_RDLCK; // as the descriptor allows
-    mark.l_whence = SEEK_SET;
-    mark.l_start = markOf(*name);
-    mark.l_len = 1;
-    ::fcntl(descriptor, F_OFD_SETLK, &mark);
-}
-
-/// Whether another open file holds a mark in the range.
-bool isMarked(int descriptor, off_t start, off_t length)
-{
-    struct flock probe = {};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    probe.l_start = start;
-    probe.l_len = length;
-    return ::fcntl(descriptor, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
-}
-
-NimbLockHolder holderOf(int descriptor, const std::optional<NimbNameIdentity>& name)
-{
-    if (name && isMarked(descriptor, markOf(*name), 1))
-        return NimbLockHolder::Edit;
-    return isMarked(descriptor, kFirstMark, kMarks) ? NimbLockHolder::EditOfOtherName : NimbLockHolder::AnotherProgram;
-}
-
-/// A file system that takes no locks says so with one of these.
-bool takesNoLocks(int error)
-{
-    return error == ENOLCK || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS;
-}
-
-NimbException lockFailure(const QString& path, int error, NimbFileRole role)
-{
-    return fileFailure(path, "cannot lock", systemCause(error), role, error);
-}
-
-/// Whose lock a lockedFile() takes, which decides what it does when it cannot.
-enum class LockUse {
-    WriteBack, ///< waits for every other holder, this process's too; a file system without locks is a failure
-    Replace,   ///< lets this process's write-backs through, and goes on without a lock where the system keeps none
-};
-
-/// Opens the regular file that `name` in `folder` is, following links only for a write-back, and locks it, waiting for
-/// its holder and telling `onWait` once. As a holder may replace the file meanwhile, the lock counts only once the name
-/// still leads to the locked file. None when there is nothing to lock: a missing file, one that is no regular file, or
-/// one that cannot be opened (its reading or replacing will say why), and for a replace, one that a write-back of this
-/// process holds or a file system without locks.
-NimbDescriptor lockedFile(int folder, const QByteArray& name, const QString& path, LockUse use,
-                          const std::optional<NimbNameIdentity>& markedName, const NimbLockWait& onWait)
-{
-    const int links = use == LockUse::WriteBack ? 0 : O_NOFOLLOW;
-    const NimbFileRole role = use == LockUse::WriteBack ? NimbFileRole::Input : NimbFileRole::Output;
-    for (bool told = false;;) {
-        // Without waiting for a pipe put in its place; a file that one may only write is locked as well.
-        constexpr int kOpen = O_NONBLOCK | O_CLOEXEC;
-        NimbDescriptor file(::openat(folder, name.constData(), O_RDONLY | links | kOpen));
-        if (!file.isOpen() && errno == EACCES)
-            file.reset(::openat(folder, name.constData(), O_WRONLY | links | kOpen));
-        struct stat status = {};
-        if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-            return {};
-        const std::optional<NimbFileIdentity> held = identityOf(file.get(), path);
-        if (use == LockUse::Replace && held && isHeldByWriteBack(*held))
-            return {};
-        if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
-            const int error = errno;
-            if (error != EWOULDBLOCK) {
-                if (use == LockUse::Replace && takesNoLocks(error))
-                    return {}; // nothing there can hold it, a write-back neither
-                throw lockFailure(path, error, role);
-            }
-            if (!told && onWait)
-                onWait(holderOf(file.get(), markedName));
-            told = true;
-            int result = 0;
-            while ((result = ::flock(file.get(), LOCK_EX)) != 0 && errno == EINTR) {
-            }
-            if (result != 0)
-                throw lockFailure(path, errno, role);
-        }
-        // A holder until now may have put a new file in its place, which is the one to lock.
-        const std::optional<NimbFileIdentity> locked = identityOf(file.get(), path);
-        const std::optional<NimbFileIdentity> named =
-            identityOf(folder, name.constData(), use == LockUse::WriteBack ? 0 : AT_SYMLINK_NOFOLLOW, path);
-        if (locked && named && *locked == *named) {
-            markHeld(file.get(), markedName);
-            return file;
-        }
-    }
 }
 
 std::mutex replaceWaitMutex;
@@ -306,22 +187,6 @@ void syncFolder(int folder, const QString& path)
 
 } // namespace
 
-NimbWriteBack::NimbWriteBack(const QString& path, const NimbLockWait& onWait)
-{
-    const QByteArray name = QFile::encodeName(path);
-    int error = 0;
-    const std::optional<NimbNameIdentity> edited = nameIdentity(followedPath(name, error));
-    m_file = lockedFile(AT_FDCWD, name, path, LockUse::WriteBack, error == 0 ? edited : std::nullopt, onWait);
-    if (const std::optional<NimbFileIdentity> held = m_file.isOpen() ? identityOf(m_file.get(), path) : std::nullopt)
-        beginWriteBack(m_file.get(), path, *held);
-}
-
-NimbWriteBack::~NimbWriteBack()
-{
-    if (m_file.isOpen())
-        endWriteBack(m_file.get()); // and the lock goes as the file closes
-}
-
 void writeFileDurably(const QString& path, const QByteArray& content)
 {
     // A link to a file is written through: the file that it leads to is replaced, beside itself.
@@ -338,7 +203,7 @@ void writeFileDurably(const QString& path, const QByteArray& content)
     // Waited for before the disk's lock, which a signal needs.
     const std::optional<NimbFileIdentity> folderIdentity = identityOf(folder.get(), path);
     const NimbDescriptor held =
-        lockedFile(folder.get(), name, path, LockUse::Replace,
+        lockedFile(folder.get(), name, path, NimbLockUse::Replace,
                    folderIdentity ? std::optional(NimbNameIdentity{*folderIdentity, name}) : std::nullopt,
                    [&path](NimbLockHolder holder) {
                        const std::scoped_lock lock(replaceWaitMutex);
