@@ -53,19 +53,19 @@ std::function<void(const QString&, NimbLockHolder)> replaceWaitNotice;
 class DurableFile
 {
 public:
+    // Open to read as well, as a write-back that goes on with the new file reads it again before its next save.
     DurableFile(int folder, const QString& path) : m_folder(folder), m_path(path)
     {
         static const bool canLinkUnnamed = ::access("/proc/self/fd", F_OK) == 0;
         if (canLinkUnnamed) {
-            m_descriptor.reset(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode));
+            m_descriptor.reset(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, kNewFileMode));
             if (!m_descriptor.isOpen() && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
                 throw writeFailure(path);
         }
         if (m_descriptor.isOpen())
             return;
         const int error = makeUnderFreshName(m_name, [&](const QByteArray& name) {
-            m_descriptor.reset(
-                ::openat(folder, name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, kNewFileMode));
+            m_descriptor.reset(::openat(folder, name.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, kNewFileMode));
             return m_descriptor.isOpen() ? 0 : errno;
         });
         if (error != 0) {
@@ -84,12 +84,15 @@ public:
     int descriptor() const { return m_descriptor.get(); }
 
     /// Puts the file in the place of `target`, a name in the folder, once the inputs are known to be spared. All that
-    /// may fail is done before the new file has a name, and nothing between the step that names it and the one that
-    /// gives it the target's: a new target takes the name at once.
-    void replace(const QByteArray& target, bool targetExists)
+    /// may fail is done before the new file has a name, but for `lastLook`, which is called once the new file has its
+    /// short name beside an existing target, right before the rename; a new target takes the name at once, and never
+    /// in the place of a file that another has made there meanwhile. With `heldName`, the new file is locked for the
+    /// write-back that holds the target under that name, before it has any name.
+    void replace(const QByteArray& target, bool targetExists, const std::optional<NimbNameIdentity>& heldName,
+                 const std::function<void()>& lastLook)
     {
-        checkReplacedSparesInputs(m_folder, target, m_path);
-        lockForWriteBack(target);
+        if (heldName)
+            lockForWriteBack(*heldName);
         // A signal that has come already ends the process before the new file has any name beside its target.
         discardIfEnding([this] {
             if (!m_name.isEmpty())
@@ -97,25 +100,43 @@ public:
         });
         if (targetExists && m_name.isEmpty())
             m_name = linkedUnderFreshName(); // the system links to no name that exists
-        takeNameOf(target);
+        if (targetExists)
+            lastLook();
+        if (targetExists)
+            renameOver(target);
+        else
+            takeFreeName(target);
         m_placed = true;
         reportWrittenOnSignal(m_path);
-        heldFileReplaced(m_path, m_descriptor.get());
+    }
+
+    /// After a failure, removes the new file's short name, if it has one; one that cannot be removed is named in the
+    /// failure that is thrown in the place of `failure`, as the whole new file is left there.
+    void discardAfter(const NimbException& failure)
+    {
+        if (m_name.isEmpty() || m_placed)
+            return;
+        if (::unlinkat(m_folder, m_name.constData(), 0) == 0 || errno == ENOENT) {
+            m_name.clear();
+            return;
+        }
+        const int error = errno;
+        const QString left = QStringLiteral("; its new content is left beside it as %1, which cannot be removed: %2")
+                                 .arg(QFile::decodeName(m_name), systemCause(error));
+        NimbFileFault fault = failure.fault();
+        fault.cause += left;
+        m_name.clear(); // it stays, as the message says
+        throw NimbException(failure.message() + left, std::move(fault), failure.code());
     }
 
 private:
-    /// A write-back of this process that holds the target goes on holding the file under that name: the new one is
-    /// locked before it has the name, and heldFileReplaced() hands it over.
-    void lockForWriteBack(const QByteArray& target)
+    /// The write-back that holds the target goes on holding the file under that name: the new one is locked before it
+    /// has the name, and heldFileReplaced() hands it over.
+    void lockForWriteBack(const NimbNameIdentity& name)
     {
-        const std::optional<NimbFileIdentity> replaced =
-            identityOf(m_folder, target.constData(), AT_SYMLINK_NOFOLLOW, m_path);
-        if (!replaced || !isHeldByWriteBack(*replaced))
-            return;
+        markHeld(m_descriptor.get(), name, NimbLockUse::WriteBack);
         if (::flock(m_descriptor.get(), LOCK_EX | LOCK_NB) != 0)
             throw lockFailure(m_path, errno, NimbFileRole::Output);
-        const std::optional<NimbFileIdentity> folder = identityOf(m_folder, m_path);
-        markHeld(m_descriptor.get(), folder ? std::optional(NimbNameIdentity{*folder, target}) : std::nullopt);
     }
 
     QByteArray linkedUnderFreshName()
@@ -134,22 +155,46 @@ private:
         return ::linkat(AT_FDCWD, self.constData(), m_folder, name.constData(), AT_SYMLINK_FOLLOW) == 0;
     }
 
-    /// The one step after which the target's name holds the new file.
-    void takeNameOf(const QByteArray& target)
+    void renameOver(const QByteArray& target)
     {
-        if (m_name.isEmpty()) {
-            if (!link(target)) {
-                // A file that appeared since the target was looked at is another's, made meanwhile: it is kept.
-                if (errno == EEXIST)
-                    throw NimbWriteFailure(m_path,
-                                           QStringLiteral("it was made by another program meanwhile, and is kept"),
-                                           roleOf(m_path, NimbFileRole::Output), EEXIST);
-                throw writeFailure(m_path);
-            }
-            return;
-        }
         if (::renameat(m_folder, m_name.constData(), m_folder, target.constData()) != 0)
             throw writeFailure(m_path);
+    }
+
+    /// Gives the new file a name that no file has, in one step that refuses to replace one: a file that appeared there
+    /// since the target was looked at is another's, made meanwhile, and is kept.
+    void takeFreeName(const QByteArray& target)
+    {
+        if (m_name.isEmpty()) {
+            if (!link(target))
+                throw takenFailure(errno);
+            return;
+        }
+        if (::renameat2(m_folder, m_name.constData(), m_folder, target.constData(), RENAME_NOREPLACE) == 0)
+            return;
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            throw takenFailure(errno);
+        // A file system without such a rename, as over a network, may still link a second name, which fails where one
+        // exists; the short name then goes, and where it cannot, it is a second name of the whole new file.
+        if (::linkat(m_folder, m_name.constData(), m_folder, target.constData(), 0) == 0) {
+            ::unlinkat(m_folder, m_name.constData(), 0);
+            m_name.clear();
+            return;
+        }
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
+            throw takenFailure(errno);
+        // One that has neither: the name was free a moment ago, which is all that it can tell.
+        if (::faccessat(m_folder, target.constData(), F_OK, AT_SYMLINK_NOFOLLOW) == 0)
+            throw takenFailure(EEXIST);
+        renameOver(target);
+    }
+
+    NimbWriteFailure takenFailure(int error) const
+    {
+        if (error == EEXIST)
+            return NimbWriteFailure(m_path, QStringLiteral("it was made by another process meanwhile, and is kept"),
+                                    roleOf(m_path, NimbFileRole::Output), EEXIST);
+        return writeFailure(m_path, error);
     }
 
     int m_folder;
@@ -177,6 +222,34 @@ NimbException readOnlyRefusal(const QString& path)
                                                                .writing = true});
 }
 
+NimbWriteFailure notRegularFailure(const QString& path)
+{
+    return NimbWriteFailure(path, QStringLiteral("it is not a regular file"), roleOf(path, NimbFileRole::Output));
+}
+
+NimbException changedMeanwhileFailure(const QString& path)
+{
+    const QString cause = QStringLiteral("has been replaced since it was read, and the edit would overwrite it");
+    return NimbException(path + QStringLiteral(": ") + cause, {.role = roleOf(path, NimbFileRole::Output),
+                                                               .file = path,
+                                                               .entry = {},
+                                                               .cause = cause,
+                                                               .error = 0,
+                                                               .writing = true});
+}
+
+/// The file that a replace without a lock replaces, open by its place alone for its checks and what it keeps, so that
+/// nothing is read of a device and no pipe is waited for; `exists` is cleared when there is none.
+NimbDescriptor replacedFile(int folder, const QByteArray& name, const QString& path, bool& exists)
+{
+    NimbDescriptor file(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    // A name that leads to no file: the write that follows says why.
+    exists = file.isOpen() || (errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG);
+    if (exists && !file.isOpen())
+        throw writeFailure(path, errno, QStringLiteral("cannot read what it keeps"));
+    return file;
+}
+
 /// Syncs the folder of a file that has just taken its name there, so that the name outlasts a power cut.
 void syncFolder(int folder, const QString& path)
 {
@@ -189,47 +262,92 @@ void syncFolder(int folder, const QString& path)
 
 void writeFileDurably(const QString& path, const QByteArray& content)
 {
+    const QByteArray given = QFile::encodeName(path);
+    // Whatever the links lead to, a pipe, a device or a folder would have a file put in its place.
+    if (struct stat target = {}; ::stat(given.constData(), &target) == 0 && !S_ISREG(target.st_mode))
+        throw notRegularFailure(path);
+    const std::optional<NimbHeldFile> writeBack = writeBackOf(path);
     // A link to a file is written through: the file that it leads to is replaced, beside itself.
     int error = 0;
-    const QByteArray followed = followedPath(QFile::encodeName(path), error);
+    const QByteArray followed = followedPath(given, error);
     if (error != 0)
         throw writeFailure(path, error);
     const auto [folderPart, name] = splitPath(followed);
     if (name.isEmpty())
         throw writeFailure(path, EISDIR);
     const NimbDescriptor folder(::open(folderOrCurrent(folderPart), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen() && writeBack && (errno == ENOENT || errno == ENOTDIR))
+        throw folderMovedFailure(path);
     if (!folder.isOpen())
         throw writeFailure(path);
-    // Waited for before the disk's lock, which a signal needs.
     const std::optional<NimbFileIdentity> folderIdentity = identityOf(folder.get(), path);
-    const NimbDescriptor held =
-        lockedFile(folder.get(), name, path, NimbLockUse::Replace,
-                   folderIdentity ? std::optional(NimbNameIdentity{*folderIdentity, name}) : std::nullopt,
-                   [&path](NimbLockHolder holder) {
-                       const std::scoped_lock lock(replaceWaitMutex);
-                       if (replaceWaitNotice)
-                           replaceWaitNotice(path, holder);
-                   });
+    if (writeBack) {
+        // The edit goes into the file that it read, in the folder that held it then, or nowhere.
+        if (!folderIdentity || !(*folderIdentity == writeBack->folderIdentity))
+            throw folderMovedFailure(path);
+        if (name != writeBack->name)
+            throw changedMeanwhileFailure(path);
+        checkHeldFileStands(*writeBack, path, false);
+    }
+    const int place = writeBack ? writeBack->folder.get() : folder.get();
+    // Waited for before the disk's lock, which a signal needs.
+    const NimbDescriptor locked =
+        writeBack ? NimbDescriptor()
+                  : lockedFile(place, name, path, NimbLockUse::Replace,
+                               folderIdentity ? std::optional(NimbNameIdentity{*folderIdentity, name}) : std::nullopt,
+                               [&path](NimbLockHolder holder) {
+                                   const std::scoped_lock lock(replaceWaitMutex);
+                                   if (replaceWaitNotice)
+                                       replaceWaitNotice(path, holder);
+                               });
     const NimbDiskChange change;
-    // Renaming over a device, a pipe or a folder would put a file in its place.
+    // First of all, so that an output that has become a link to an input says which.
+    checkReplacedSparesInputs(place, name, path, writeBack ? &*writeBack : nullptr);
+    bool exists = true;
+    NimbDescriptor opened;
+    const int replaced = writeBack         ? writeBack->file.get()
+                         : locked.isOpen() ? locked.get()
+                                           : (opened = replacedFile(place, name, path, exists)).get();
     struct stat existing = {};
-    const bool exists = ::fstatat(folder.get(), name.constData(), &existing, 0) == 0;
+    if (exists && ::fstat(replaced, &existing) != 0)
+        throw writeFailure(path);
     if (exists && !S_ISREG(existing.st_mode))
-        throw NimbWriteFailure(path, QStringLiteral("it is not a regular file"), roleOf(path, NimbFileRole::Output));
+        throw notRegularFailure(path);
     // The rename needs only the folder's permission, but a file that its owner made read-only is kept as it is: one
     // that nobody may write even for root, who may write anything, as `rm` asks before it removes such a file.
     if (exists && isReadOnly(existing))
         throw readOnlyRefusal(path);
-    if (exists && ::faccessat(folder.get(), name.constData(), W_OK, AT_EACCESS) != 0)
+    if (exists && ::faccessat(place, name.constData(), W_OK, AT_EACCESS) != 0)
         throw writeFailure(path);
-    DurableFile file(folder.get(), path);
-    writeAll(file.descriptor(), path, content.constData(), content.size());
-    if (exists)
-        keepAttributesOf(folder.get(), name, file.descriptor(), path);
-    if (::fsync(file.descriptor()) != 0)
-        throw writeFailure(path);
-    file.replace(name, exists);
-    syncFolder(folder.get(), path);
+    DurableFile file(place, path);
+    try {
+        writeAll(file.descriptor(), path, content.constData(), content.size());
+        if (exists)
+            keepAttributesOf(replaced, file.descriptor(), path);
+        if (::fsync(file.descriptor()) != 0)
+            throw writeFailure(path);
+        // All that the write-back needs once the file has its name is learnt before it has any.
+        std::optional<NimbFileIdentity> written;
+        QByteArray digest;
+        if (writeBack) {
+            checkHeldFileStands(*writeBack, path, true);
+            written = identityOf(file.descriptor(), path);
+            digest = contentDigest(content);
+        }
+        checkReplacedSparesInputs(place, name, path, writeBack ? &*writeBack : nullptr);
+        file.replace(name, exists,
+                     writeBack ? std::optional(NimbNameIdentity{writeBack->folderIdentity, name}) : std::nullopt, [&] {
+                         // The last look: what happened to the file while its successor was written and linked.
+                         if (writeBack)
+                             checkHeldFileStands(*writeBack, path, false);
+                     });
+        if (writeBack && written)
+            heldFileReplaced(*writeBack, file.descriptor(), *written, digest);
+    } catch (const NimbException& failure) {
+        file.discardAfter(failure);
+        throw;
+    }
+    syncFolder(place, path);
 }
 
 void setReplaceWaitNotice(const std::function<void(const QString& path, NimbLockHolder holder)>& notice)

@@ -4,6 +4,7 @@
 #include "NimbFileIdentity.h"
 #include "NimbFileSystem.h"
 #include "NimbInputFilesPrivate.h"
+#include "NimbWriteBackPrivate.h"
 
 #include <QFile>
 
@@ -57,6 +58,7 @@ QByteArray readInputFile(const QString& path)
     const NimbDescriptor file(openToRead(path));
     QByteArray content = readAll(file.get(), path);
     rememberInput(path, file.get());
+    noteWriteBackRead(file.get(), path, content);
     return content;
 }
 

@@ -6,15 +6,20 @@
 
 #include <functional>
 
-// The write-back: an edit saved to the very file that it read. Write-backs and replaces hold the file's lock (flock),
-// so that they take turns. A replace holds it from before its checks to after its rename; a write-back from before its
-// reading to its end, and when it replaces its file the lock passes to the new file before that takes the name, so
-// that a second save under one write-back keeps others out too. A write-back through one of two hard links of a file
-// parts them, as any atomic replace does: the other name keeps the old file.
+// The write-back: an edit saved to the very file that it read, in the folder that held that file when it was read. A
+// save fails and keeps every file when the path no longer leads to that folder, or the name there to that file as it
+// was read.
+//
+// Write-backs and replaces hold the file's lock (flock), so that they take turns. A replace holds it from before its
+// checks to after its rename; a write-back from before its reading to its end, and when it replaces its file the lock
+// passes to the new file before that takes the name, so that a second save under one write-back keeps others out too.
+// A write-back through one of two hard links of a file parts them, as any atomic replace does: the other name keeps
+// the old file.
 
 /// Who holds the lock of a file that a write-back or a replace waits for.
 enum class NimbLockHolder {
-    Edit,            ///< a write-back or a replace of this program under the same name
+    Edit,            ///< a write-back of this program under the same name
+    Replace,         ///< a replace of this program under the same name, by a command that writes a new file there
     EditOfOtherName, ///< one of this program under another name (a hard link) of the file, which it will part from it
     AnotherProgram,  ///< a lock that is not this program's: what its holder does with the file is unknown
 };
@@ -39,5 +44,6 @@ public:
     Q_DISABLE_COPY_MOVE(NimbWriteBack)
 
 private:
-    NimbDescriptor m_file; // locked, or none; once the file is replaced, the new file
+    NimbDescriptor m_folder; // the folder that held the file when it was read
+    NimbDescriptor m_file;   // locked, or none; once the file is replaced, the new file
 };

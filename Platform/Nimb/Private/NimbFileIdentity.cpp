@@ -9,9 +9,21 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+namespace {
+
+constexpr unsigned kAsked = STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME | STATX_CTIME;
+
+NimbFileStamp stampOf(const struct statx& status)
+{
+    return {.size = static_cast<qint64>(status.stx_size),
+            .modified = {status.stx_mtime.tv_sec, status.stx_mtime.tv_nsec},
+            .changed = {status.stx_ctime.tv_sec, status.stx_ctime.tv_nsec}};
+}
+
+} // namespace
+
 std::optional<NimbFileStatus> statusOf(int folder, const char* name, int flags, const QString& path)
 {
-    constexpr unsigned kAsked = STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME | STATX_CTIME;
     struct statx status = {};
     if (::statx(folder, name, flags | AT_STATX_SYNC_AS_STAT, kAsked, &status) != 0) {
         // Names that lead to no file; the write or the reading that follows says why.
@@ -24,10 +36,15 @@ std::optional<NimbFileStatus> statusOf(int folder, const char* name, int flags, 
         .device = makedev(status.stx_dev_major, status.stx_dev_minor), .inode = status.stx_ino, .born = std::nullopt};
     if ((status.stx_mask & STATX_BTIME) != 0)
         identity.born = {status.stx_btime.tv_sec, status.stx_btime.tv_nsec};
-    const NimbFileStamp stamp{.size = static_cast<qint64>(status.stx_size),
-                              .modified = {status.stx_mtime.tv_sec, status.stx_mtime.tv_nsec},
-                              .changed = {status.stx_ctime.tv_sec, status.stx_ctime.tv_nsec}};
-    return NimbFileStatus{identity, stamp};
+    return NimbFileStatus{identity, stampOf(status)};
+}
+
+std::optional<NimbFileStamp> stampIfKnown(int descriptor) noexcept
+{
+    struct statx status = {};
+    if (::statx(descriptor, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, kAsked, &status) != 0)
+        return std::nullopt;
+    return stampOf(status);
 }
 
 std::optional<NimbFileIdentity> identityOf(int folder, const char* name, int flags, const QString& path)

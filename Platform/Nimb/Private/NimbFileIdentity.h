@@ -62,6 +62,8 @@ std::optional<NimbFileIdentity> identityOf(int folder, const char* name, int fla
 std::optional<NimbFileIdentity> identityOf(int descriptor, const QString& path);
 /// As identityOf(), with the stamp of the file.
 std::optional<NimbFileStatus> statusOf(int folder, const char* name, int flags, const QString& path);
+/// The stamp of the open file; none when the system cannot give it. Fails in nothing.
+std::optional<NimbFileStamp> stampIfKnown(int descriptor) noexcept;
 
 /// The folder part, with its separator, and the last part of a path: "a/b" is "a/" and "b".
 std::pair<QByteArray, QByteArray> splitPath(const QByteArray& path);
