@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,6 +131,15 @@ int fsync(int descriptor)
     if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
         runOnce(calls().beforeSync);
     return system(descriptor);
+}
+
+int flock(int descriptor, int operation)
+{
+    static const auto system = systems<int (*)(int, int)>("flock");
+    const int result = system(descriptor, operation);
+    if (result == 0 && (operation & LOCK_EX) != 0)
+        runOnce(calls().afterLock);
+    return result;
 }
 
 int unlinkat(int folder, const char* name, int flags)

@@ -34,6 +34,8 @@ struct Calls
     std::function<void()> beforeOpen;
     /// Run once right before the first sync of a regular file, once it is written.
     std::function<void()> beforeSync;
+    /// Run once right after a flock() has taken a file's lock.
+    std::function<void()> afterLock;
     /// Every statx() fails with this error (0: none).
     int statusFailure = 0;
     /// Run right after the rename that puts a file in its place.
