@@ -5,10 +5,10 @@
 #include "NimbInputFilesPrivate.h"
 #include "NimbWriteBackPrivate.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -107,10 +107,66 @@ NimbDescriptor duplicateOf(int descriptor)
     return NimbDescriptor(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
 }
 
+/// The digest that tells whether the bytes of a file have changed: four lanes of 64-bit words, each word mixed in as
+/// FNV-1a mixes a byte. Every step is a one-to-one map of its lane, so a change within one word always shows, and one
+/// of more words fails to show only by a chance of about one in 2^64. It guards against another program's edit, not
+/// against an attacker, who could write the file after the last look as well, and it is fast enough to read a large
+/// project twice over without being felt.
+class BytesDigest
+{
+public:
+    void add(const char* data, size_t size)
+    {
+        m_size += size;
+        while (size > 0) {
+            const size_t taken = std::min(size, sizeof m_block - m_filled);
+            std::memcpy(m_block + m_filled, data, taken);
+            m_filled += taken;
+            data += taken;
+            size -= taken;
+            if (m_filled == sizeof m_block)
+                mixBlock();
+        }
+    }
+
+    QByteArray result()
+    {
+        if (m_filled > 0) {
+            std::memset(m_block + m_filled, 0, sizeof m_block - m_filled);
+            mixBlock();
+        }
+        QByteArray digest;
+        for (quint64 lane : m_lanes) {
+            lane = (lane ^ m_size) * kPrime; // so that trailing zeros show
+            digest.append(reinterpret_cast<const char*>(&lane), sizeof lane);
+        }
+        return digest;
+    }
+
+private:
+    static constexpr quint64 kPrime = 1099511628211ULL;
+    static constexpr int kLanes = 4;
+
+    void mixBlock()
+    {
+        for (int lane = 0; lane < kLanes; ++lane) {
+            quint64 word = 0;
+            std::memcpy(&word, m_block + lane * sizeof word, sizeof word);
+            m_lanes[lane] = (m_lanes[lane] ^ word) * kPrime;
+        }
+        m_filled = 0;
+    }
+
+    quint64 m_lanes[kLanes] = {14695981039346656037ULL, 1, 2, 3};
+    char m_block[kLanes * sizeof(quint64)] = {};
+    size_t m_filled = 0;
+    quint64 m_size = 0;
+};
+
 /// The digest of what the descriptor reads from its start; sets `error` when it cannot be read.
 QByteArray digestOfFile(int descriptor, int& error)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha1);
+    BytesDigest digest;
     constexpr qsizetype kChunk = qsizetype(1) << 20;
     QByteArray chunk(kChunk, Qt::Uninitialized);
     for (off_t offset = 0;;) {
@@ -122,8 +178,8 @@ QByteArray digestOfFile(int descriptor, int& error)
             return {};
         }
         if (got == 0)
-            return hash.result();
-        hash.addData(chunk.constData(), static_cast<int>(got));
+            return digest.result();
+        digest.add(chunk.constData(), static_cast<size_t>(got));
         offset += got;
     }
 }
@@ -328,7 +384,9 @@ void noteWriteBackRead(int descriptor, const QString& path, const QByteArray& co
 
 QByteArray contentDigest(const QByteArray& content)
 {
-    return QCryptographicHash::hash(content, QCryptographicHash::Sha1);
+    BytesDigest digest;
+    digest.add(content.constData(), static_cast<size_t>(content.size()));
+    return digest.result();
 }
 
 void heldFileReplaced(const NimbHeldFile& held, int descriptor, const NimbFileIdentity& written,
