@@ -258,15 +258,26 @@ void syncFolder(int folder, const QString& path)
         throw writeFailure(path, errno, QStringLiteral("written, but its folder could not be synced"));
 }
 
-} // namespace
+/// Where a write puts its file: the folder that the path leads to, or for a write-back the one that held its file when
+/// it was read, and the name there.
+struct Target
+{
+    NimbDescriptor folder; ///< as the path leads now
+    std::optional<NimbFileIdentity> folderIdentity;
+    QByteArray name;
+    std::optional<NimbHeldFile> writeBack; ///< the write-back that the path is the name of
 
-void writeFileDurably(const QString& path, const QByteArray& content)
+    int place() const { return writeBack ? writeBack->folder.get() : folder.get(); }
+};
+
+Target targetOf(const QString& path)
 {
     const QByteArray given = QFile::encodeName(path);
     // Whatever the links lead to, a pipe, a device or a folder would have a file put in its place.
     if (struct stat target = {}; ::stat(given.constData(), &target) == 0 && !S_ISREG(target.st_mode))
         throw notRegularFailure(path);
-    const std::optional<NimbHeldFile> writeBack = writeBackOf(path);
+    Target target;
+    target.writeBack = writeBackOf(path);
     // A link to a file is written through: the file that it leads to is replaced, beside itself.
     int error = 0;
     const QByteArray followed = followedPath(given, error);
@@ -275,31 +286,65 @@ void writeFileDurably(const QString& path, const QByteArray& content)
     const auto [folderPart, name] = splitPath(followed);
     if (name.isEmpty())
         throw writeFailure(path, EISDIR);
-    const NimbDescriptor folder(::open(folderOrCurrent(folderPart), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.isOpen() && writeBack && (errno == ENOENT || errno == ENOTDIR))
+    target.name = name;
+    target.folder.reset(::open(folderOrCurrent(folderPart), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!target.folder.isOpen() && target.writeBack && (errno == ENOENT || errno == ENOTDIR))
         throw folderMovedFailure(path);
-    if (!folder.isOpen())
+    if (!target.folder.isOpen())
         throw writeFailure(path);
-    const std::optional<NimbFileIdentity> folderIdentity = identityOf(folder.get(), path);
-    if (writeBack) {
+    target.folderIdentity = identityOf(target.folder.get(), path);
+    if (const std::optional<NimbHeldFile>& writeBack = target.writeBack) {
         // The edit goes into the file that it read, in the folder that held it then, or nowhere.
-        if (!folderIdentity || !(*folderIdentity == writeBack->folderIdentity))
+        if (!target.folderIdentity || !(*target.folderIdentity == writeBack->folderIdentity))
             throw folderMovedFailure(path);
         if (name != writeBack->name)
             throw changedMeanwhileFailure(path);
         checkHeldFileStands(*writeBack, path, false);
     }
-    const int place = writeBack ? writeBack->folder.get() : folder.get();
+    return target;
+}
+
+/// Refuses to replace the file open as `replaced`, the target's, when it is no regular file, or read-only.
+void checkReplaceable(int replaced, const Target& target, const QString& path)
+{
+    struct stat existing = {};
+    if (::fstat(replaced, &existing) != 0)
+        throw writeFailure(path);
+    if (!S_ISREG(existing.st_mode))
+        throw notRegularFailure(path);
+    // The rename needs only the folder's permission, but a file that its owner made read-only is kept as it is: one
+    // that nobody may write even for root, who may write anything, as `rm` asks before it removes such a file.
+    if (isReadOnly(existing))
+        throw readOnlyRefusal(path);
+    if (::faccessat(target.place(), target.name.constData(), W_OK, AT_EACCESS) != 0)
+        throw writeFailure(path);
+}
+
+/// Locks the file that a replace that is no write-back replaces, waiting for its holder and saying so.
+NimbDescriptor lockedForReplace(const Target& target, const QString& path)
+{
+    if (target.writeBack)
+        return {}; // the write-back holds it
+    return lockedFile(target.place(), target.name, path, NimbLockUse::Replace,
+                      target.folderIdentity ? std::optional(NimbNameIdentity{*target.folderIdentity, target.name})
+                                            : std::nullopt,
+                      [&path](NimbLockHolder holder) {
+                          const std::scoped_lock lock(replaceWaitMutex);
+                          if (replaceWaitNotice)
+                              replaceWaitNotice(path, holder);
+                      });
+}
+
+} // namespace
+
+void writeFileDurably(const QString& path, const QByteArray& content)
+{
+    const Target target = targetOf(path);
+    const std::optional<NimbHeldFile>& writeBack = target.writeBack;
+    const int place = target.place();
+    const QByteArray& name = target.name;
     // Waited for before the disk's lock, which a signal needs.
-    const NimbDescriptor locked =
-        writeBack ? NimbDescriptor()
-                  : lockedFile(place, name, path, NimbLockUse::Replace,
-                               folderIdentity ? std::optional(NimbNameIdentity{*folderIdentity, name}) : std::nullopt,
-                               [&path](NimbLockHolder holder) {
-                                   const std::scoped_lock lock(replaceWaitMutex);
-                                   if (replaceWaitNotice)
-                                       replaceWaitNotice(path, holder);
-                               });
+    const NimbDescriptor locked = lockedForReplace(target, path);
     const NimbDiskChange change;
     // First of all, so that an output that has become a link to an input says which.
     checkReplacedSparesInputs(place, name, path, writeBack ? &*writeBack : nullptr);
@@ -308,17 +353,8 @@ void writeFileDurably(const QString& path, const QByteArray& content)
     const int replaced = writeBack         ? writeBack->file.get()
                          : locked.isOpen() ? locked.get()
                                            : (opened = replacedFile(place, name, path, exists)).get();
-    struct stat existing = {};
-    if (exists && ::fstat(replaced, &existing) != 0)
-        throw writeFailure(path);
-    if (exists && !S_ISREG(existing.st_mode))
-        throw notRegularFailure(path);
-    // The rename needs only the folder's permission, but a file that its owner made read-only is kept as it is: one
-    // that nobody may write even for root, who may write anything, as `rm` asks before it removes such a file.
-    if (exists && isReadOnly(existing))
-        throw readOnlyRefusal(path);
-    if (exists && ::faccessat(place, name.constData(), W_OK, AT_EACCESS) != 0)
-        throw writeFailure(path);
+    if (exists)
+        checkReplaceable(replaced, target, path);
     DurableFile file(place, path);
     try {
         writeAll(file.descriptor(), path, content.constData(), content.size());
