@@ -62,6 +62,8 @@ QString waitText(NimbLockHolder holder)
     switch (holder) {
     case NimbLockHolder::Edit:
         return QStringLiteral("waiting until another edit of it ends");
+    case NimbLockHolder::Replace:
+        return QStringLiteral("waiting until another command that replaces it ends");
     case NimbLockHolder::EditOfOtherName:
         return QStringLiteral(
             "waiting until an edit of it under another name, a hard link, has parted that name from it");

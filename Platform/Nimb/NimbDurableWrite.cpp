@@ -4,6 +4,7 @@
 #include "NimbFileIdentity.h"
 #include "NimbFileSystem.h"
 #include "NimbKeptAttributes.h"
+#include "NimbWriteBackPrivate.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -43,126 +44,6 @@ int makeUnderFreshName(QByteArray& name, Make&& make)
     return error;
 }
 
-// Which name a lock of this program is held through: beside the flock, a lock of another kind (an open file
-// description's lock on one byte, far beyond any end of a file) at an offset that the name gives. A waiter reads it to
-// say truthfully whom it waits for. Only a help to the message: where the system keeps no such locks, all holders are
-// another program's.
-constexpr off_t kFirstMark = off_t(1) << 62;
-constexpr off_t kMarks = off_t(1) << 30;
-
-off_t markOf(const NimbNameIdentity& name)
-{
-    // FNV-1a, so that every build and process of the program agrees on it.
-    constexpr quint64 kBasis = 14695981039346656037ULL;
-    constexpr quint64 kPrime = 1099511628211ULL;
-    quint64 hash = kBasis;
-    const auto add = [&hash](const char* bytes, size_t size) {
-        for (size_t index = 0; index < size; ++index)
-            hash = (hash ^ static_cast<unsigned char>(bytes[index])) * kPrime;
-    };
-    add(reinterpret_cast<const char*>(&name.folder.device), sizeof name.folder.device);
-    add(reinterpret_cast<const char*>(&name.folder.inode), sizeof name.folder.inode);
-    add(name.name.constData(), static_cast<size_t>(name.name.size()));
-    return kFirstMark + static_cast<off_t>(hash % static_cast<quint64>(kMarks));
-}
-
-void markHeld(int descriptor, const std::optional<NimbNameIdentity>& name)
-{
-    if (!name)
-        return;
-    const int access = ::fcntl(descriptor, F_GETFL) & O_ACCMODE;
-    struct flock mark = {};
-    mark.l_type = access == O_WRONLY ? F_WRLCK : F_RDLCK; // as the descriptor allows
-    mark.l_whence = SEEK_SET;
-    mark.l_start = markOf(*name);
-    mark.l_len = 1;
-    ::fcntl(descriptor, F_OFD_SETLK, &mark);
-}
-
-/// Whether another open file holds a mark in the range.
-bool isMarked(int descriptor, off_t start, off_t length)
-{
-    struct flock probe = {};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    probe.l_start = start;
-    probe.l_len = length;
-    return ::fcntl(descriptor, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
-}
-
-NimbLockHolder holderOf(int descriptor, const std::optional<NimbNameIdentity>& name)
-{
-    if (name && isMarked(descriptor, markOf(*name), 1))
-        return NimbLockHolder::Edit;
-    return isMarked(descriptor, kFirstMark, kMarks) ? NimbLockHolder::EditOfOtherName : NimbLockHolder::AnotherProgram;
-}
-
-/// A file system that takes no locks says so with one of these.
-bool takesNoLocks(int error)
-{
-    return error == ENOLCK || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS;
-}
-
-NimbException lockFailure(const QString& path, int error, NimbFileRole role)
-{
-    return fileFailure(path, "cannot lock", systemCause(error), role, error);
-}
-
-/// Whose lock a lockedFile() takes, which decides what it does when it cannot.
-enum class LockUse {
-    WriteBack, ///< waits for every other holder, this process's too; a file system without locks is a failure
-    Replace,   ///< lets this process's write-backs through, and goes on without a lock where the system keeps none
-};
-
-/// Opens the regular file that `name` in `folder` is, following links only for a write-back, and locks it, waiting for
-/// its holder and telling `onWait` once. As a holder may replace the file meanwhile, the lock counts only once the name
-/// still leads to the locked file. None when there is nothing to lock: a missing file, one that is no regular file, or
-/// one that cannot be opened (its reading or replacing will say why), and for a replace, one that a write-back of this
-/// process holds or a file system without locks.
-NimbDescriptor lockedFile(int folder, const QByteArray& name, const QString& path, LockUse use,
-                          const std::optional<NimbNameIdentity>& markedName, const NimbLockWait& onWait)
-{
-    const int links = use == LockUse::WriteBack ? 0 : O_NOFOLLOW;
-    const NimbFileRole role = use == LockUse::WriteBack ? NimbFileRole::Input : NimbFileRole::Output;
-    for (bool told = false;;) {
-        // Without waiting for a pipe put in its place; a file that one may only write is locked as well.
-        constexpr int kOpen = O_NONBLOCK | O_CLOEXEC;
-        NimbDescriptor file(::openat(folder, name.constData(), O_RDONLY | links | kOpen));
-        if (!file.isOpen() && errno == EACCES)
-            file.reset(::openat(folder, name.constData(), O_WRONLY | links | kOpen));
-        struct stat status = {};
-        if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-            return {};
-        const std::optional<NimbFileIdentity> held = identityOf(file.get(), path);
-        if (use == LockUse::Replace && held && isHeldByWriteBack(*held))
-            return {};
-        if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
-            const int error = errno;
-            if (error != EWOULDBLOCK) {
-                if (use == LockUse::Replace && takesNoLocks(error))
-                    return {}; // nothing there can hold it, a write-back neither
-                throw lockFailure(path, error, role);
-            }
-            if (!told && onWait)
-                onWait(holderOf(file.get(), markedName));
-            told = true;
-            int result = 0;
-            while ((result = ::flock(file.get(), LOCK_EX)) != 0 && errno == EINTR) {
-            }
-            if (result != 0)
-                throw lockFailure(path, errno, role);
-        }
-        // A holder until now may have put a new file in its place, which is the one to lock.
-        const std::optional<NimbFileIdentity> locked = identityOf(file.get(), path);
-        const std::optional<NimbFileIdentity> named =
-            identityOf(folder, name.constData(), use == LockUse::WriteBack ? 0 : AT_SYMLINK_NOFOLLOW, path);
-        if (locked && named && *locked == *named) {
-            markHeld(file.get(), markedName);
-            return file;
-        }
-    }
-}
-
 std::mutex replaceWaitMutex;
 std::function<void(const QString&, NimbLockHolder)> replaceWaitNotice;
 
@@ -172,19 +53,19 @@ std::function<void(const QString&, NimbLockHolder)> replaceWaitNotice;
 class DurableFile
 {
 public:
+    // Open to read as well, as a write-back that goes on with the new file reads it again before its next save.
     DurableFile(int folder, const QString& path) : m_folder(folder), m_path(path)
     {
         static const bool canLinkUnnamed = ::access("/proc/self/fd", F_OK) == 0;
         if (canLinkUnnamed) {
-            m_descriptor.reset(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode));
+            m_descriptor.reset(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, kNewFileMode));
             if (!m_descriptor.isOpen() && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
                 throw writeFailure(path);
         }
         if (m_descriptor.isOpen())
             return;
         const int error = makeUnderFreshName(m_name, [&](const QByteArray& name) {
-            m_descriptor.reset(
-                ::openat(folder, name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, kNewFileMode));
+            m_descriptor.reset(::openat(folder, name.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, kNewFileMode));
             return m_descriptor.isOpen() ? 0 : errno;
         });
         if (error != 0) {
@@ -203,12 +84,15 @@ public:
     int descriptor() const { return m_descriptor.get(); }
 
     /// Puts the file in the place of `target`, a name in the folder, once the inputs are known to be spared. All that
-    /// may fail is done before the new file has a name, and nothing between the step that names it and the one that
-    /// gives it the target's: a new target takes the name at once.
-    void replace(const QByteArray& target, bool targetExists)
+    /// may fail is done before the new file has a name, but for `lastLook`, which is called once the new file has its
+    /// short name beside an existing target, right before the rename; a new target takes the name at once, and never
+    /// in the place of a file that another has made there meanwhile. With `heldName`, the new file is locked for the
+    /// write-back that holds the target under that name, before it has any name.
+    void replace(const QByteArray& target, bool targetExists, const std::optional<NimbNameIdentity>& heldName,
+                 const std::function<void()>& lastLook)
     {
-        checkReplacedSparesInputs(m_folder, target, m_path);
-        lockForWriteBack(target);
+        if (heldName)
+            lockForWriteBack(*heldName);
         // A signal that has come already ends the process before the new file has any name beside its target.
         discardIfEnding([this] {
             if (!m_name.isEmpty())
@@ -216,25 +100,43 @@ public:
         });
         if (targetExists && m_name.isEmpty())
             m_name = linkedUnderFreshName(); // the system links to no name that exists
-        takeNameOf(target);
+        if (targetExists)
+            lastLook();
+        if (targetExists)
+            renameOver(target);
+        else
+            takeFreeName(target);
         m_placed = true;
         reportWrittenOnSignal(m_path);
-        heldFileReplaced(m_path, m_descriptor.get());
+    }
+
+    /// After a failure, removes the new file's short name, if it has one; one that cannot be removed is named in the
+    /// failure that is thrown in the place of `failure`, as the whole new file is left there.
+    void discardAfter(const NimbException& failure)
+    {
+        if (m_name.isEmpty() || m_placed)
+            return;
+        if (::unlinkat(m_folder, m_name.constData(), 0) == 0 || errno == ENOENT) {
+            m_name.clear();
+            return;
+        }
+        const int error = errno;
+        const QString left = QStringLiteral("; its new content is left beside it as %1, which cannot be removed: %2")
+                                 .arg(QFile::decodeName(m_name), systemCause(error));
+        NimbFileFault fault = failure.fault();
+        fault.cause += left;
+        m_name.clear(); // it stays, as the message says
+        throw NimbException(failure.message() + left, std::move(fault), failure.code());
     }
 
 private:
-    /// A write-back of this process that holds the target goes on holding the file under that name: the new one is
-    /// locked before it has the name, and heldFileReplaced() hands it over.
-    void lockForWriteBack(const QByteArray& target)
+    /// The write-back that holds the target goes on holding the file under that name: the new one is locked before it
+    /// has the name, and heldFileReplaced() hands it over.
+    void lockForWriteBack(const NimbNameIdentity& name)
     {
-        const std::optional<NimbFileIdentity> replaced =
-            identityOf(m_folder, target.constData(), AT_SYMLINK_NOFOLLOW, m_path);
-        if (!replaced || !isHeldByWriteBack(*replaced))
-            return;
+        markHeld(m_descriptor.get(), name, NimbLockUse::WriteBack);
         if (::flock(m_descriptor.get(), LOCK_EX | LOCK_NB) != 0)
             throw lockFailure(m_path, errno, NimbFileRole::Output);
-        const std::optional<NimbFileIdentity> folder = identityOf(m_folder, m_path);
-        markHeld(m_descriptor.get(), folder ? std::optional(NimbNameIdentity{*folder, target}) : std::nullopt);
     }
 
     QByteArray linkedUnderFreshName()
@@ -253,22 +155,46 @@ private:
         return ::linkat(AT_FDCWD, self.constData(), m_folder, name.constData(), AT_SYMLINK_FOLLOW) == 0;
     }
 
-    /// The one step after which the target's name holds the new file.
-    void takeNameOf(const QByteArray& target)
+    void renameOver(const QByteArray& target)
     {
-        if (m_name.isEmpty()) {
-            if (!link(target)) {
-                // A file that appeared since the target was looked at is another's, made meanwhile: it is kept.
-                if (errno == EEXIST)
-                    throw NimbWriteFailure(m_path,
-                                           QStringLiteral("it was made by another program meanwhile, and is kept"),
-                                           roleOf(m_path, NimbFileRole::Output), EEXIST);
-                throw writeFailure(m_path);
-            }
-            return;
-        }
         if (::renameat(m_folder, m_name.constData(), m_folder, target.constData()) != 0)
             throw writeFailure(m_path);
+    }
+
+    /// Gives the new file a name that no file has, in one step that refuses to replace one: a file that appeared there
+    /// since the target was looked at is another's, made meanwhile, and is kept.
+    void takeFreeName(const QByteArray& target)
+    {
+        if (m_name.isEmpty()) {
+            if (!link(target))
+                throw takenFailure(errno);
+            return;
+        }
+        if (::renameat2(m_folder, m_name.constData(), m_folder, target.constData(), RENAME_NOREPLACE) == 0)
+            return;
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            throw takenFailure(errno);
+        // A file system without such a rename, as over a network, may still link a second name, which fails where one
+        // exists; the short name then goes, and where it cannot, it is a second name of the whole new file.
+        if (::linkat(m_folder, m_name.constData(), m_folder, target.constData(), 0) == 0) {
+            ::unlinkat(m_folder, m_name.constData(), 0);
+            m_name.clear();
+            return;
+        }
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
+            throw takenFailure(errno);
+        // One that has neither: the name was free a moment ago, which is all that it can tell.
+        if (::faccessat(m_folder, target.constData(), F_OK, AT_SYMLINK_NOFOLLOW) == 0)
+            throw takenFailure(EEXIST);
+        renameOver(target);
+    }
+
+    NimbWriteFailure takenFailure(int error) const
+    {
+        if (error == EEXIST)
+            return NimbWriteFailure(m_path, QStringLiteral("it was made by another process meanwhile, and is kept"),
+                                    roleOf(m_path, NimbFileRole::Output), EEXIST);
+        return writeFailure(m_path, error);
     }
 
     int m_folder;
@@ -296,6 +222,34 @@ NimbException readOnlyRefusal(const QString& path)
                                                                .writing = true});
 }
 
+NimbWriteFailure notRegularFailure(const QString& path)
+{
+    return NimbWriteFailure(path, QStringLiteral("it is not a regular file"), roleOf(path, NimbFileRole::Output));
+}
+
+NimbException changedMeanwhileFailure(const QString& path)
+{
+    const QString cause = QStringLiteral("has been replaced since it was read, and the edit would overwrite it");
+    return NimbException(path + QStringLiteral(": ") + cause, {.role = roleOf(path, NimbFileRole::Output),
+                                                               .file = path,
+                                                               .entry = {},
+                                                               .cause = cause,
+                                                               .error = 0,
+                                                               .writing = true});
+}
+
+/// The file that a replace without a lock replaces, open by its place alone for its checks and what it keeps, so that
+/// nothing is read of a device and no pipe is waited for; `exists` is cleared when there is none.
+NimbDescriptor replacedFile(int folder, const QByteArray& name, const QString& path, bool& exists)
+{
+    NimbDescriptor file(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    // A name that leads to no file: the write that follows says why.
+    exists = file.isOpen() || (errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG);
+    if (exists && !file.isOpen())
+        throw writeFailure(path, errno, QStringLiteral("cannot read what it keeps"));
+    return file;
+}
+
 /// Syncs the folder of a file that has just taken its name there, so that the name outlasts a power cut.
 void syncFolder(int folder, const QString& path)
 {
@@ -304,67 +258,132 @@ void syncFolder(int folder, const QString& path)
         throw writeFailure(path, errno, QStringLiteral("written, but its folder could not be synced"));
 }
 
-} // namespace
-
-NimbWriteBack::NimbWriteBack(const QString& path, const NimbLockWait& onWait)
+/// Where a write puts its file: the folder that the path leads to, or for a write-back the one that held its file when
+/// it was read, and the name there.
+struct Target
 {
-    const QByteArray name = QFile::encodeName(path);
-    int error = 0;
-    const std::optional<NimbNameIdentity> edited = nameIdentity(followedPath(name, error));
-    m_file = lockedFile(AT_FDCWD, name, path, LockUse::WriteBack, error == 0 ? edited : std::nullopt, onWait);
-    if (const std::optional<NimbFileIdentity> held = m_file.isOpen() ? identityOf(m_file.get(), path) : std::nullopt)
-        beginWriteBack(m_file.get(), path, *held);
-}
+    NimbDescriptor folder; ///< as the path leads now
+    std::optional<NimbFileIdentity> folderIdentity;
+    QByteArray name;
+    std::optional<NimbHeldFile> writeBack; ///< the write-back that the path is the name of
 
-NimbWriteBack::~NimbWriteBack()
-{
-    if (m_file.isOpen())
-        endWriteBack(m_file.get()); // and the lock goes as the file closes
-}
+    int place() const { return writeBack ? writeBack->folder.get() : folder.get(); }
+};
 
-void writeFileDurably(const QString& path, const QByteArray& content)
+Target targetOf(const QString& path)
 {
+    const QByteArray given = QFile::encodeName(path);
+    // Whatever the links lead to, a pipe, a device or a folder would have a file put in its place.
+    if (struct stat target = {}; ::stat(given.constData(), &target) == 0 && !S_ISREG(target.st_mode))
+        throw notRegularFailure(path);
+    Target target;
+    target.writeBack = writeBackOf(path);
     // A link to a file is written through: the file that it leads to is replaced, beside itself.
     int error = 0;
-    const QByteArray followed = followedPath(QFile::encodeName(path), error);
+    const QByteArray followed = followedPath(given, error);
     if (error != 0)
         throw writeFailure(path, error);
     const auto [folderPart, name] = splitPath(followed);
     if (name.isEmpty())
         throw writeFailure(path, EISDIR);
-    const NimbDescriptor folder(::open(folderOrCurrent(folderPart), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.isOpen())
+    target.name = name;
+    target.folder.reset(::open(folderOrCurrent(folderPart), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!target.folder.isOpen() && target.writeBack && (errno == ENOENT || errno == ENOTDIR))
+        throw folderMovedFailure(path);
+    if (!target.folder.isOpen())
         throw writeFailure(path);
-    // Waited for before the disk's lock, which a signal needs.
-    const std::optional<NimbFileIdentity> folderIdentity = identityOf(folder.get(), path);
-    const NimbDescriptor held =
-        lockedFile(folder.get(), name, path, LockUse::Replace,
-                   folderIdentity ? std::optional(NimbNameIdentity{*folderIdentity, name}) : std::nullopt,
-                   [&path](NimbLockHolder holder) {
-                       const std::scoped_lock lock(replaceWaitMutex);
-                       if (replaceWaitNotice)
-                           replaceWaitNotice(path, holder);
-                   });
-    const NimbDiskChange change;
-    // Renaming over a device, a pipe or a folder would put a file in its place.
+    target.folderIdentity = identityOf(target.folder.get(), path);
+    if (const std::optional<NimbHeldFile>& writeBack = target.writeBack) {
+        // The edit goes into the file that it read, in the folder that held it then, or nowhere.
+        if (!target.folderIdentity || !(*target.folderIdentity == writeBack->folderIdentity))
+            throw folderMovedFailure(path);
+        if (name != writeBack->name)
+            throw changedMeanwhileFailure(path);
+        checkHeldFileStands(*writeBack, path, false);
+    }
+    return target;
+}
+
+/// Refuses to replace the file open as `replaced`, the target's, when it is no regular file, or read-only.
+void checkReplaceable(int replaced, const Target& target, const QString& path)
+{
     struct stat existing = {};
-    const bool exists = ::fstatat(folder.get(), name.constData(), &existing, 0) == 0;
-    if (exists && !S_ISREG(existing.st_mode))
-        throw NimbWriteFailure(path, QStringLiteral("it is not a regular file"), roleOf(path, NimbFileRole::Output));
+    if (::fstat(replaced, &existing) != 0)
+        throw writeFailure(path);
+    if (!S_ISREG(existing.st_mode))
+        throw notRegularFailure(path);
     // The rename needs only the folder's permission, but a file that its owner made read-only is kept as it is: one
     // that nobody may write even for root, who may write anything, as `rm` asks before it removes such a file.
-    if (exists && isReadOnly(existing))
+    if (isReadOnly(existing))
         throw readOnlyRefusal(path);
-    if (exists && ::faccessat(folder.get(), name.constData(), W_OK, AT_EACCESS) != 0)
+    if (::faccessat(target.place(), target.name.constData(), W_OK, AT_EACCESS) != 0)
         throw writeFailure(path);
-    DurableFile file(folder.get(), path);
-    writeAll(file.descriptor(), path, content.constData(), content.size());
+}
+
+/// Locks the file that a replace that is no write-back replaces, waiting for its holder and saying so.
+NimbDescriptor lockedForReplace(const Target& target, const QString& path)
+{
+    if (target.writeBack)
+        return {}; // the write-back holds it
+    return lockedFile(target.place(), target.name, path, NimbLockUse::Replace,
+                      target.folderIdentity ? std::optional(NimbNameIdentity{*target.folderIdentity, target.name})
+                                            : std::nullopt,
+                      [&path](NimbLockHolder holder) {
+                          const std::scoped_lock lock(replaceWaitMutex);
+                          if (replaceWaitNotice)
+                              replaceWaitNotice(path, holder);
+                      });
+}
+
+} // namespace
+
+void writeFileDurably(const QString& path, const QByteArray& content)
+{
+    const Target target = targetOf(path);
+    const std::optional<NimbHeldFile>& writeBack = target.writeBack;
+    const int place = target.place();
+    const QByteArray& name = target.name;
+    // Waited for before the disk's lock, which a signal needs.
+    const NimbDescriptor locked = lockedForReplace(target, path);
+    const NimbDiskChange change;
+    // First of all, so that an output that has become a link to an input says which.
+    checkReplacedSparesInputs(place, name, path, writeBack ? &*writeBack : nullptr);
+    bool exists = true;
+    NimbDescriptor opened;
+    const int replaced = writeBack         ? writeBack->file.get()
+                         : locked.isOpen() ? locked.get()
+                                           : (opened = replacedFile(place, name, path, exists)).get();
     if (exists)
-        keepAttributesOf(folder.get(), name, file.descriptor(), path);
-    if (::fsync(file.descriptor()) != 0)
-        throw writeFailure(path);
-    file.replace(name, exists);
-    syncFolder(folder.get(), path);
+        checkReplaceable(replaced, target, path);
+    DurableFile file(place, path);
+    try {
+        writeAll(file.descriptor(), path, content.constData(), content.size());
+        if (exists)
+            keepAttributesOf(replaced, file.descriptor(), path);
+        if (::fsync(file.descriptor()) != 0)
+            throw writeFailure(path);
+        // All that the write-back needs once the file has its name is learnt before it has any.
+        std::optional<NimbFileIdentity> written;
+        QByteArray digest;
+        if (writeBack) {
+            checkHeldFileStands(*writeBack, path, true);
+            written = identityOf(file.descriptor(), path);
+            digest = contentDigest(content);
+        }
+        checkReplacedSparesInputs(place, name, path, writeBack ? &*writeBack : nullptr);
+        file.replace(name, exists,
+                     writeBack ? std::optional(NimbNameIdentity{writeBack->folderIdentity, name}) : std::nullopt, [&] {
+                         // The last look: what happened to the file while its successor was written and linked.
+                         if (writeBack)
+                             checkHeldFileStands(*writeBack, path, false);
+                     });
+        if (writeBack && written)
+            heldFileReplaced(*writeBack, file.descriptor(), *written, digest);
+    } catch (const NimbException& failure) {
+        file.discardAfter(failure);
+        throw;
+    }
+    syncFolder(place, path);
 }
 
 void setReplaceWaitNotice(const std::function<void(const QString& path, NimbLockHolder holder)>& notice)

@@ -7,6 +7,7 @@
 #include "NimbRemoval.h"
 #include "NimbSignals.h"
 #include "NimbWorkingFolders.h"
+#include "NimbWriteBack.h"
 #include "NimbWriteFailure.h"
 
 #include <QByteArray>
@@ -19,8 +20,9 @@ class NimbTemporaryFile;
 // Files of the working folders and the installation: what exists, what a folder holds, and files read and written
 // whole or piece by piece, without waiting for the disk. The file layer's other parts have headers of their own, all
 // included here: path text (NimbPaths.h), the inputs and their protection (NimbInputFiles.h), the durable write of a
-// file that the user keeps and the write-back lock (NimbDurableWrite.h), the working folders (NimbWorkingFolders.h),
-// removal without following links (NimbRemoval.h) and the signals that end the process (NimbSignals.h).
+// file that the user keeps (NimbDurableWrite.h), the write-back and its lock (NimbWriteBack.h), the working folders
+// (NimbWorkingFolders.h), removal without following links (NimbRemoval.h) and the signals that end the process
+// (NimbSignals.h).
 // Whatever fails to read, write or remove throws a NimbException that names the file and the cause.
 
 bool fileExists(const QString& path);

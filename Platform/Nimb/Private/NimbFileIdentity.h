@@ -10,8 +10,8 @@
 #include <optional>
 #include <utility>
 
-// Which file a name leads to, and the files that the process has read from outside or edits in place: what the durable
-// write asks at the moment of replacing, so that no output takes the place of an input (NimbInputFiles.cpp).
+// Which file a name leads to, and how the files that the process has read from outside or edits in place are known:
+// what the durable write asks at the moment of replacing, so that no output takes the place of an input.
 
 /// A file as the system knows it. The time of its birth, where the file system keeps one, tells a file from a later one
 /// that was given the inode of a removed one.
@@ -62,6 +62,8 @@ std::optional<NimbFileIdentity> identityOf(int folder, const char* name, int fla
 std::optional<NimbFileIdentity> identityOf(int descriptor, const QString& path);
 /// As identityOf(), with the stamp of the file.
 std::optional<NimbFileStatus> statusOf(int folder, const char* name, int flags, const QString& path);
+/// The stamp of the open file; none when the system cannot give it. Fails in nothing.
+std::optional<NimbFileStamp> stampIfKnown(int descriptor) noexcept;
 
 /// The folder part, with its separator, and the last part of a path: "a/b" is "a/" and "b".
 std::pair<QByteArray, QByteArray> splitPath(const QByteArray& path);
@@ -76,20 +78,16 @@ std::optional<NimbNameIdentity> nameIdentity(const QByteArray& path);
 /// when that is no link or does not exist, and what a dangling link names. Too many links set `error` to ELOOP.
 QByteArray followedPath(QByteArray path, int& error);
 
-/// A write-back of `path`, open as `descriptor` and locked, is under way: writeFileDurably() may replace that file
-/// under that very name, as long as it is the file that the write-back holds, unchanged since this call. The descriptor
-/// is its key until endWriteBack().
-void beginWriteBack(int descriptor, const QString& path, const NimbFileIdentity& file);
-void endWriteBack(int descriptor);
-/// Whether a write-back of this process holds the file, under any name.
-bool isHeldByWriteBack(const NimbFileIdentity& file);
+/// A file that the process read from outside, or edits in place: as it was opened, under the name that it was read by,
+/// and under the name that the links of that name lead to, which a rename would replace.
+struct NimbKnownFile
+{
+    QString path;
+    NimbFileIdentity file;
+    std::optional<NimbNameIdentity> name;
+    std::optional<NimbNameIdentity> followedName;
+    std::optional<NimbFileStamp> stamp; ///< of a write-back's file, as it began or last wrote it
+};
 
-/// Refuses to replace `name` in `folder`, which `output` leads to, when it is or leads to a file that the process read
-/// or edits, unless a write-back of that file under the name `output` is under way; and a write-back's file that
-/// another program has put in its place, or written into, since it was read.
-void checkReplacedSparesInputs(int folder, const QByteArray& name, const QString& output);
-
-/// From now on a write-back of `output` edits the file that it has just written there, open as `descriptor` and
-/// locked, as it stands now: the write-back's own descriptor becomes one of that file, and the old file's lock goes
-/// with the old one.
-void heldFileReplaced(const QString& output, int descriptor);
+/// The file `file`, opened by `path`, with the names that the path is and leads to now.
+NimbKnownFile knownFile(const QString& path, const NimbFileIdentity& file);

@@ -1,6 +1,5 @@
 #include "NimbKeptAttributes.h"
 
-#include "NimbDescriptor.h"
 #include "NimbFileSystem.h"
 
 #include <QFile>
@@ -80,27 +79,18 @@ QByteArray readGrowing(const std::function<ssize_t(char*, size_t)>& read, int& e
     }
 }
 
-/// The file that is replaced, open for its attributes: to read where the writer may, else by its place alone, as for
+/// The file that is replaced, as the caller opened it: to read where the writer may, else by its place alone, as for
 /// a file that its owner may write but not read, whose attributes are then read through the process's own view of it.
 class ReplacedFile
 {
 public:
-    ReplacedFile(int folder, const QByteArray& name)
+    explicit ReplacedFile(int descriptor) : m_descriptor(descriptor)
     {
-        m_descriptor.reset(
-            ::openat(folder, name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-        m_error = m_descriptor.isOpen() ? 0 : errno;
-        if (m_error == EACCES) {
-            m_descriptor.reset(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-            m_error = m_descriptor.isOpen() ? 0 : errno;
-            m_place = "/proc/self/fd/" + QByteArray::number(m_descriptor.get());
-        }
+        if ((::fcntl(descriptor, F_GETFL) & O_PATH) != 0)
+            m_place = "/proc/self/fd/" + QByteArray::number(descriptor);
     }
 
-    /// 0 when the file is open, else the system's reason.
-    int error() const { return m_error; }
-
-    bool status(struct stat& status) const { return ::fstat(m_descriptor.get(), &status) == 0; }
+    bool status(struct stat& status) const { return ::fstat(m_descriptor, &status) == 0; }
 
     /// The attributes that a replace keeps, by name; sets `error` when they cannot be read.
     std::map<QByteArray, QByteArray> keptAttributes(int& error) const
@@ -125,18 +115,17 @@ public:
 private:
     ssize_t list(char* names, size_t size) const
     {
-        return m_place.isEmpty() ? ::flistxattr(m_descriptor.get(), names, size)
+        return m_place.isEmpty() ? ::flistxattr(m_descriptor, names, size)
                                  : ::listxattr(m_place.constData(), names, size);
     }
     ssize_t value(const char* attribute, char* bytes, size_t size) const
     {
-        return m_place.isEmpty() ? ::fgetxattr(m_descriptor.get(), attribute, bytes, size)
+        return m_place.isEmpty() ? ::fgetxattr(m_descriptor, attribute, bytes, size)
                                  : ::getxattr(m_place.constData(), attribute, bytes, size);
     }
 
-    NimbDescriptor m_descriptor;
+    int m_descriptor;
     QByteArray m_place; // for a file open by its place only
-    int m_error = 0;
 };
 
 void keepAttributes(const std::map<QByteArray, QByteArray>& attributes, int written, const QString& path)
@@ -175,19 +164,14 @@ void keepOwnerAndPermissions(const struct stat& old, int written, const QString&
 
 } // namespace
 
-void keepAttributesOf(int folder, const QByteArray& name, int written, const QString& path)
+void keepAttributesOf(int replaced, int written, const QString& path)
 {
-    const ReplacedFile replaced(folder, name);
-    if (replaced.error() == ENOENT)
-        return;
+    const ReplacedFile file(replaced);
     struct stat old = {};
-    const int openError = replaced.error();
-    if (openError != 0 || !replaced.status(old)) {
-        const int error = openError != 0 ? openError : errno;
-        throw writeFailure(path, error, QStringLiteral("cannot read what it keeps"));
-    }
+    if (!file.status(old))
+        throw writeFailure(path, errno, QStringLiteral("cannot read what it keeps"));
     int error = 0;
-    const std::map<QByteArray, QByteArray> attributes = replaced.keptAttributes(error);
+    const std::map<QByteArray, QByteArray> attributes = file.keptAttributes(error);
     if (error != 0)
         throw writeFailure(path, error, QStringLiteral("cannot read its extended attributes"));
     keepAttributes(attributes, written, path);

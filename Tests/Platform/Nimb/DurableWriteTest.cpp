@@ -197,14 +197,14 @@ TEST(DurableWrite, ANewFileTakesItsNameAtOnceAndAReplaceDoesNothingBetweenItsTwo
     EXPECT_EQ(QDir(folder + "").entryList(QDir::Files | QDir::Hidden), QStringList{"audit.tarn6"});
 }
 
-TEST(DurableWrite, ANewFileThatAnotherProgramMakesMeanwhileIsKept)
+TEST(DurableWrite, ANewFileThatAnotherProcessMakesMeanwhileIsKept)
 {
     const OutsideFolder folder;
     const QString file = folder + "audit.tarn6";
     madeMeanwhile = "audit.tarn6";
     const std::string failure = failureOf([&] { writeFileDurably(file, "new"); });
     madeMeanwhile = nullptr;
-    EXPECT_EQ(failure, (file + ": cannot write: it was made by another program meanwhile, and is kept").toStdString());
+    EXPECT_EQ(failure, (file + ": cannot write: it was made by another process meanwhile, and is kept").toStdString());
     EXPECT_EQ(readFile(file), "");
     EXPECT_EQ(QDir(folder + "").entryList(QDir::Files | QDir::Hidden), QStringList{"audit.tarn6"});
 }
