@@ -3,6 +3,7 @@
 #include "NimbDescriptor.h"
 #include "NimbFileIdentity.h"
 #include "NimbFileSystem.h"
+#include "NimbWorkingFolderRoot.h"
 
 #include <QFile>
 

@@ -1,6 +1,7 @@
 #include "NimbRemoval.h"
 
 #include "NimbDescriptor.h"
+#include "NimbDiskChange.h"
 #include "NimbFileSystem.h"
 #include "NimbRemovalAt.h"
 

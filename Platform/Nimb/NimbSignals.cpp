@@ -1,6 +1,7 @@
 #include "NimbSignals.h"
 
-#include "NimbFileSystem.h"
+#include "NimbDiskChange.h"
+#include "NimbWorkingFolderRoot.h"
 
 #include <QStringList>
 

@@ -1,9 +1,11 @@
 #include "NimbWorkingFolders.h"
 
 #include "NimbDescriptor.h"
+#include "NimbDiskChange.h"
 #include "NimbFileSystem.h"
 #include "NimbFileUtils.h"
 #include "NimbRemovalAt.h"
+#include "NimbWorkingFolderRoot.h"
 
 #include <QFile>
 

@@ -1,6 +1,7 @@
 #include "NimbFileSystem.h"
 
 #include "NimbDescriptor.h"
+#include "NimbWorkingFolderRoot.h"
 
 #include <QDir>
 #include <QFile>
