@@ -3,7 +3,6 @@
 #include "NimbDescriptor.h"
 #include "NimbDiskChange.h"
 #include "NimbFileSystem.h"
-#include "NimbFileUtils.h"
 #include "NimbRemovalAt.h"
 #include "NimbWorkingFolderRoot.h"
 
@@ -232,8 +231,18 @@ public:
             throw NimbException(QStringLiteral("the process is ending"));
         if (m_path.isEmpty())
             create();
-        QString folder = m_path + u'/' + QString::number(++m_next) + u'/';
-        forceDirectories(folder);
+        const QByteArray number = QByteArray::number(++m_next);
+        QString folder = m_path + u'/' + QString::fromLatin1(number) + u'/';
+        // Made in the folder that this process holds open and locked, rather than by its path. One that is there
+        // already, as a folder, is taken as it stands.
+        constexpr mode_t kAsTheUmaskAllows = 0777;
+        if (::mkdirat(m_folder.get(), number.constData(), kAsTheUmaskAllows) != 0) {
+            const int error = errno;
+            struct stat status = {};
+            if (error != EEXIST || ::fstatat(m_folder.get(), number.constData(), &status, 0) != 0 ||
+                !S_ISDIR(status.st_mode))
+                throw writeFailure(folder, error, QStringLiteral("cannot create the folder"));
+        }
         return folder;
     }
 
