@@ -171,8 +171,8 @@ int placeFolder(int base, const char* from, const char* to)
 {
     if (::renameat2(base, from, base, to, RENAME_NOREPLACE) == 0)
         return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
+    if (const int error = errno; error != EINVAL && error != ENOSYS)
+        return error;
     // A file system that cannot be told not to replace would put the folder in the place of an empty one.
     struct stat status = {};
     if (::fstatat(base, to, &status, AT_SYMLINK_NOFOLLOW) == 0)
@@ -186,8 +186,8 @@ int placeFolder(int base, const char* from, const char* to)
 int lockNewFolder(int base, const char* staging, NimbDescriptor& folder)
 {
     folder.reset(::openat(base, staging, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folder.isOpen())
-        return errno == ENOENT ? EEXIST : errno;
+    if (const int error = folder.isOpen() ? 0 : errno; error != 0)
+        return error == ENOENT ? EEXIST : error;
     if (::flock(folder.get(), LOCK_EX) != 0)
         return errno;
     return namesFolder(base, staging, folder.get()) ? 0 : EEXIST;
@@ -268,8 +268,8 @@ private:
         removeAbandonedFolders(base);
         const QByteArray baseName = QFile::encodeName(base);
         NimbDescriptor baseFolder(::open(baseName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!baseFolder.isOpen())
-            throw temporaryFolderFailure(base, systemCause(errno), errno);
+        if (const int error = baseFolder.isOpen() ? 0 : errno; error != 0)
+            throw temporaryFolderFailure(base, systemCause(error), error);
         // A name that a folder of someone else's holds already is passed over.
         constexpr int kAttempts = 100;
         int error = EEXIST;

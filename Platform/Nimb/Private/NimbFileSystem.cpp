@@ -66,7 +66,7 @@ void writeAll(int descriptor, const QString& path, const char* data, qint64 size
     }
 }
 
-int openToRead(const QString& path)
+NimbDescriptor openToRead(const QString& path)
 {
     const auto failure = [&path](int error) {
         return fileFailure(path, "cannot read", systemCause(error), NimbFileRole::Input, error);
@@ -84,7 +84,7 @@ int openToRead(const QString& path)
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         throw failure(errno);
-    return file.release();
+    return file;
 }
 
 QByteArray readAll(int descriptor, const QString& path)

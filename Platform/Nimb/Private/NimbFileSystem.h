@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NimbDescriptor.h"
 #include "NimbException.h"
 #include "NimbWriteFailure.h"
 
@@ -33,11 +34,11 @@ NimbException temporaryFolderFailure(const QString& path, const QString& cause, 
 /// Writes all the bytes to the descriptor; Qt's own writes lose the system's reason for a failure.
 void writeAll(int descriptor, const QString& path, const char* data, qint64 size);
 
-/// Opens a regular file to read, following links, and hands its descriptor to the caller. It never waits: a pipe, a
-/// device or a folder, reached by any link, is refused unread as "it is not a regular file", judged by the descriptor
-/// rather than by the name, which another program may point elsewhere meanwhile. A failure names the file as
-/// NimbFileRole::Input.
-int openToRead(const QString& path);
+/// Opens a regular file to read, following links, and hands its descriptor to the caller, whose owner closes it. It
+/// never waits: a pipe, a device or a folder, reached by any link, is refused unread as "it is not a regular file",
+/// judged by the descriptor rather than by the name, which another program may point elsewhere meanwhile. A failure
+/// names the file as NimbFileRole::Input.
+NimbDescriptor openToRead(const QString& path);
 
 /// Reads the descriptor to its end; Qt loses the system's reason for a failure, so files are read by hand.
 QByteArray readAll(int descriptor, const QString& path);
