@@ -36,11 +36,13 @@ void writeAll(int descriptor, const QString& path, const char* data, qint64 size
 
 /// Opens a regular file to read, following links, and hands its descriptor to the caller, whose owner closes it. It
 /// never waits: a pipe, a device or a folder, reached by any link, is refused unread as "it is not a regular file",
-/// judged by the descriptor rather than by the name, which another program may point elsewhere meanwhile. A failure
-/// names the file as NimbFileRole::Input.
+/// judged by the descriptor rather than by the name, which another program may point elsewhere meanwhile. The
+/// descriptor does not wait either (O_NONBLOCK), so that a file that the system calls regular but whose reads would
+/// wait is refused by readAll(). A failure names the file as NimbFileRole::Input.
 NimbDescriptor openToRead(const QString& path);
 
-/// Reads the descriptor to its end; Qt loses the system's reason for a failure, so files are read by hand.
+/// Reads the descriptor to its end; Qt loses the system's reason for a failure, so files are read by hand. A read that
+/// would wait fails as "it cannot be read at once".
 QByteArray readAll(int descriptor, const QString& path);
 
 /// Files that the program makes beside their targets, while they are written, are named so and six letters or
