@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "Console.h"
+#include "NimbDescriptor.h"
 #include "NimbFileUtils.h"
 #include "NimbLocale.h"
 #include "ProjectFiles.h"
@@ -119,13 +120,12 @@ void growHeapsInLargeSteps()
 rlim_t openDescriptors()
 {
     rlim_t count = 0;
-    if (DIR* folder = ::opendir("/proc/self/fd")) {
-        while (const dirent* entry = ::readdir(folder))
-            count += entry->d_name[0] != '.' ? 1 : 0;
-        ::closedir(folder);
-        return count - 1; // the folder's own
-    }
-    return STDERR_FILENO + 1;
+    const NimbFolderListing folder(::opendir("/proc/self/fd"));
+    if (!folder.isOpen())
+        return STDERR_FILENO + 1;
+    while (const dirent* entry = ::readdir(folder.get()))
+        count += entry->d_name[0] != '.' ? 1 : 0;
+    return count - 1; // the folder's own
 }
 
 /// Every thread of an event loop needs descriptors of its own, and one that cannot have them ends the process on the

@@ -1,6 +1,7 @@
 #include "NimbDurableWrite.h"
 
 #include "NimbDescriptor.h"
+#include "NimbDiskChange.h"
 #include "NimbFileIdentity.h"
 #include "NimbFileSystem.h"
 #include "NimbKeptAttributes.h"

@@ -1,6 +1,7 @@
 #include "NimbFileUtils.h"
 
 #include "NimbDescriptor.h"
+#include "NimbDiskChange.h"
 #include "NimbFileSystem.h"
 
 #include <QDir>

@@ -4,6 +4,7 @@
 #include "NimbFileIdentity.h"
 #include "NimbFileSystem.h"
 #include "NimbInputFilesPrivate.h"
+#include "NimbWorkingFolderRoot.h"
 #include "NimbWriteBackPrivate.h"
 
 #include <QFile>

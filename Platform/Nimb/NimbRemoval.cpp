@@ -1,6 +1,7 @@
 #include "NimbRemoval.h"
 
 #include "NimbDescriptor.h"
+#include "NimbDiskChange.h"
 #include "NimbFileSystem.h"
 #include "NimbRemovalAt.h"
 
@@ -18,21 +19,28 @@ std::vector<std::string> namesIn(int folder, int& error)
 {
     std::vector<std::string> names;
     NimbDescriptor listed(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    DIR* const listing = listed.isOpen() ? ::fdopendir(listed.get()) : nullptr;
-    if (!listing) {
+    if (!listed.isOpen()) {
+        error = errno;
+        return names;
+    }
+    const NimbFolderListing listing(::fdopendir(listed.get()));
+    if (!listing.isOpen()) {
         error = errno;
         return names;
     }
     static_cast<void>(listed.release()); // the listing owns it now
-    errno = 0;
-    while (const dirent* entry = ::readdir(listing)) {
+    for (;;) {
+        // The end and a failure look alike but for errno, which the taking of a name may have set.
+        errno = 0;
+        const dirent* const entry = ::readdir(listing.get());
+        if (!entry) {
+            error = errno;
+            return names;
+        }
         const std::string_view name = entry->d_name;
         if (name != "." && name != "..")
             names.emplace_back(name);
     }
-    error = errno;
-    ::closedir(listing);
-    return names;
 }
 
 int removeContents(int folder, const char* kept)
@@ -82,10 +90,10 @@ NimbDescriptor removeOrOpen(int parent, const char* name, NimbFirstFailure& fail
     NimbDescriptor folder(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder.isOpen()) {
         // Swapped since the look for what is no folder: that goes as it stands.
-        if (errno == ENOTDIR || errno == ELOOP)
+        if (const int error = errno; error == ENOTDIR || error == ELOOP)
             failure.addUnless(::unlinkat(parent, name, 0) == 0);
         else
-            failure.add(errno);
+            failure.add(error);
     }
     return folder;
 }
@@ -185,8 +193,8 @@ public:
         const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
         m_descriptor.reset(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         // A parent that is missing, or no folder, holds nothing to remove.
-        if (!m_descriptor.isOpen() && errno != ENOENT && errno != ENOTDIR)
-            m_error = errno;
+        if (const int error = m_descriptor.isOpen() ? 0 : errno; error != ENOENT && error != ENOTDIR)
+            m_error = error;
     }
 
     /// A failure to reach the entry, or 0.

@@ -1,6 +1,7 @@
 #include "NimbSignals.h"
 
-#include "NimbFileSystem.h"
+#include "NimbDiskChange.h"
+#include "NimbWorkingFolderRoot.h"
 
 #include <QStringList>
 
@@ -19,7 +20,7 @@ namespace {
 
 // Set by the signal's thread as soon as the signal comes, before it waits for the disk's lock.
 std::atomic<bool> ending = false;
-thread_local int changeDepth = 0;
+thread_local int changeDepth = 0; // the changes that this thread has under way, which hold the lock once
 
 struct Shared
 {
@@ -45,11 +46,16 @@ Shared& shared()
 
 NimbDiskChange::NimbDiskChange()
 {
-    if (changeDepth++ > 0)
+    if (changeDepth > 0) {
+        ++changeDepth;
         return;
+    }
     if (ending)
         waitForTheEnd();
+    // The depth says that this thread holds the lock, so it counts only once the lock is held: a lock that is not
+    // taken leaves the thread's later changes to take it themselves.
     shared().diskChanges.lock_shared();
+    changeDepth = 1;
 }
 
 NimbDiskChange::~NimbDiskChange()

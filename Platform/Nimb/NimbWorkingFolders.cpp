@@ -1,9 +1,10 @@
 #include "NimbWorkingFolders.h"
 
 #include "NimbDescriptor.h"
+#include "NimbDiskChange.h"
 #include "NimbFileSystem.h"
-#include "NimbFileUtils.h"
 #include "NimbRemovalAt.h"
+#include "NimbWorkingFolderRoot.h"
 
 #include <QFile>
 
@@ -170,8 +171,8 @@ int placeFolder(int base, const char* from, const char* to)
 {
     if (::renameat2(base, from, base, to, RENAME_NOREPLACE) == 0)
         return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
+    if (const int error = errno; error != EINVAL && error != ENOSYS)
+        return error;
     // A file system that cannot be told not to replace would put the folder in the place of an empty one.
     struct stat status = {};
     if (::fstatat(base, to, &status, AT_SYMLINK_NOFOLLOW) == 0)
@@ -185,8 +186,8 @@ int placeFolder(int base, const char* from, const char* to)
 int lockNewFolder(int base, const char* staging, NimbDescriptor& folder)
 {
     folder.reset(::openat(base, staging, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folder.isOpen())
-        return errno == ENOENT ? EEXIST : errno;
+    if (const int error = folder.isOpen() ? 0 : errno; error != 0)
+        return error == ENOENT ? EEXIST : error;
     if (::flock(folder.get(), LOCK_EX) != 0)
         return errno;
     return namesFolder(base, staging, folder.get()) ? 0 : EEXIST;
@@ -230,8 +231,18 @@ public:
             throw NimbException(QStringLiteral("the process is ending"));
         if (m_path.isEmpty())
             create();
-        QString folder = m_path + u'/' + QString::number(++m_next) + u'/';
-        forceDirectories(folder);
+        const QByteArray number = QByteArray::number(++m_next);
+        QString folder = m_path + u'/' + QString::fromLatin1(number) + u'/';
+        // Made in the folder that this process holds open and locked, rather than by its path. One that is there
+        // already, as a folder, is taken as it stands.
+        constexpr mode_t kAsTheUmaskAllows = 0777;
+        if (::mkdirat(m_folder.get(), number.constData(), kAsTheUmaskAllows) != 0) {
+            const int error = errno;
+            struct stat status = {};
+            if (error != EEXIST || ::fstatat(m_folder.get(), number.constData(), &status, 0) != 0 ||
+                !S_ISDIR(status.st_mode))
+                throw writeFailure(folder, error, QStringLiteral("cannot create the folder"));
+        }
         return folder;
     }
 
@@ -257,8 +268,8 @@ private:
         removeAbandonedFolders(base);
         const QByteArray baseName = QFile::encodeName(base);
         NimbDescriptor baseFolder(::open(baseName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!baseFolder.isOpen())
-            throw temporaryFolderFailure(base, systemCause(errno), errno);
+        if (const int error = baseFolder.isOpen() ? 0 : errno; error != 0)
+            throw temporaryFolderFailure(base, systemCause(error), error);
         // A name that a folder of someone else's holds already is passed over.
         constexpr int kAttempts = 100;
         int error = EEXIST;

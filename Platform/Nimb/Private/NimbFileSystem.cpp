@@ -1,6 +1,7 @@
 #include "NimbFileSystem.h"
 
 #include "NimbDescriptor.h"
+#include "NimbWorkingFolderRoot.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,7 +66,7 @@ void writeAll(int descriptor, const QString& path, const char* data, qint64 size
     }
 }
 
-int openToRead(const QString& path)
+NimbDescriptor openToRead(const QString& path)
 {
     const auto failure = [&path](int error) {
         return fileFailure(path, "cannot read", systemCause(error), NimbFileRole::Input, error);
@@ -80,10 +81,9 @@ int openToRead(const QString& path)
         throw failure(errno);
     if (!S_ISREG(status.st_mode))
         throw fileFailure(path, "cannot read", QStringLiteral("it is not a regular file"), NimbFileRole::Input);
-    const int flags = ::fcntl(file.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        throw failure(errno);
-    return file.release();
+    // It stays so: the system calls a few files of its own regular whose reads wait for what is yet to come, as the
+    // kernel's log does, and a file on a disk is read as ever.
+    return file;
 }
 
 QByteArray readAll(int descriptor, const QString& path)
@@ -93,12 +93,16 @@ QByteArray readAll(int descriptor, const QString& path)
     const std::unique_ptr<char[]> chunk(new char[kChunkSize]);
     for (;;) {
         const ssize_t count = ::read(descriptor, chunk.get(), kChunkSize);
-        if (count < 0 && errno == EINTR)
+        const int error = count < 0 ? errno : 0;
+        if (error == EINTR)
             continue;
-        if (count < 0) {
-            const int error = errno;
+        // A file whose reads would wait, opened without waiting, is refused rather than waited for (EWOULDBLOCK is
+        // the same number).
+        if (error == EAGAIN)
+            throw fileFailure(path, "cannot read", QStringLiteral("it cannot be read at once"), NimbFileRole::Input,
+                              error);
+        if (error != 0)
             throw fileFailure(path, "cannot read", systemCause(error), NimbFileRole::Input, error);
-        }
         if (count == 0)
             return content;
         content.append(chunk.get(), static_cast<int>(count));
