@@ -49,6 +49,11 @@ std::ostream& operator<<(std::ostream& stream, const TestOwnership& ownership)
     return stream << ownership.owner << ':' << ownership.group << " 0" << std::oct << ownership.mode << std::dec;
 }
 
+QString cannotGiveFilesAway()
+{
+    return ::geteuid() == 0 ? QString() : QStringLiteral("only root may give a file to another user");
+}
+
 TestOwnership ownershipOf(const QString& path)
 {
     struct stat status = {};

@@ -29,6 +29,9 @@ struct TestOwnership
 
 std::ostream& operator<<(std::ostream& stream, const TestOwnership& ownership);
 
+/// Why this process may not give a file to another user, as the tests of owners and groups do; empty for root.
+QString cannotGiveFilesAway();
+
 TestOwnership ownershipOf(const QString& path);
 void setOwnership(const QString& path, const TestOwnership& ownership);
 

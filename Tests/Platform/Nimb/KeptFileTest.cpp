@@ -136,6 +136,8 @@ TEST(KeptFile, AWriteBackKeepsTheFileThatAnotherProgramChangedInPlaceMeanwhile)
 
 TEST(KeptFile, AReplaceKeepsTheOwnerGroupAccessListAndUserAttributesOfTheFile)
 {
+    if (const QString why = cannotGiveFilesAway(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     const Folder folder;
     if (const QString missing = attributesMissingIn(folder.path()); !missing.isEmpty())
         FAIL() << "the test needs a TMPDIR that keeps user attributes and access control lists; its file system has "
@@ -210,6 +212,8 @@ TEST(KeptFile, AReplaceThatCannotKeepAnAttributeFailsNamingItAndKeepsTheFile)
 
 TEST(KeptFile, AWriterThatMayNotGiveTheFileItsOwnerFailsNamingItAndKeepsTheFile)
 {
+    if (const QString why = cannotGiveFilesAway(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     const Folder folder;
     ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
     const QString file = folder + "theirs";
@@ -264,6 +268,8 @@ TEST(KeptFile, AWriterThatMayNotGiveTheFileItsOwnerFailsNamingItAndKeepsTheFile)
 
 TEST(KeptFile, AFileThatNobodyMayWriteIsReadOnlyForRootToo)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "shows what root is refused, whom the modes of a file do not stop";
     const Folder folder;
     const QString file = folder + "output";
     const struct
