@@ -86,9 +86,7 @@ TEST(KeptOutput, AReplacedFileKeepsItsOwnerGroupAccessListAndUserAttributes)
     if (const QString why = cannotGiveFilesAway(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     const QString folder = makeWorkingFolder();
-    if (const QString missing = attributesMissingIn(folder); !missing.isEmpty())
-        FAIL() << "the test needs a TMPDIR that keeps user attributes and access control lists; its file system has "
-               << missing.toStdString();
+    ASSERT_TRUE(keepsAttributes(folder));
     const TestOwnership shared{kNobody, kNoGroup, 0640};
     const QMap<QByteArray, QByteArray> attributes{{"user.note", "the team's"},
                                                   {kAccessList, accessListWith(kNobody + 1, 04, 0640)}};

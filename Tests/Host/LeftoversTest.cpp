@@ -26,14 +26,6 @@ using testing::Not;
 
 namespace {
 
-/// Everything in the folder, hidden entries too, sorted.
-QStringList entriesOf(const QString& folder)
-{
-    QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    entries.sort();
-    return entries;
-}
-
 /// Sets the entry's times, without following a link, to `seconds` ago.
 void age(const QString& entry, time_t seconds)
 {

@@ -1,6 +1,7 @@
 #include "NimbFileUtils.h"
 #include "TestHost.h"
 #include "TestPackages.h"
+#include "TestWaits.h"
 
 #include <QDir>
 #include <QMap>
@@ -55,8 +56,8 @@ HostRun signalledDuring(const QStringList& arguments, const QString& slow, const
                       {"TARN_SLOW_" + slow, QString::number(kSlowStepMs)},
                       {"TARN_" + slow + "_MARK", mark}},
                      [&](QProcess& host) {
-                         while (!directoryExists(mark) && !host.waitForFinished(1)) {
-                         }
+                         EXPECT_TRUE(waitUntil([&] { return directoryExists(mark) || host.waitForFinished(1); }))
+                             << "the host neither came to the step nor ended";
                          EXPECT_TRUE(directoryExists(mark)) << "the host ended before the step";
                      });
 }
@@ -127,6 +128,7 @@ TEST(SignalWhileWriting, ASignalAtAnyMomentOfAWriteBackLeavesTheFileAsItWasOrSay
     constexpr int kMoments = 20;
     int kept = 0;
     int told = 0;
+    int unready = 0;
     for (int moment = 0; moment < kMoments; ++moment) {
         const QString file = makeWorkingFolder() + "audit.tarn6";
         writeFile(file, before);
@@ -143,12 +145,33 @@ TEST(SignalWhileWriting, ASignalAtAnyMomentOfAWriteBackLeavesTheFileAsItWasOrSay
             kept += replaced ? 0 : 1;
             told += saysWritten ? 1 : 0;
         } else if (run.status == 0) {
-            EXPECT_TRUE(replaced);
+            EXPECT_TRUE(replaced); // done before the signal came
+            EXPECT_EQ(run.err, "");
         } else {
             EXPECT_EQ(run.status, -1); // the signal came before the program took it, and it did nothing yet
             EXPECT_FALSE(replaced);
+            EXPECT_EQ(run.err, "");
+            ++unready;
         }
     }
-    std::cout << "of " << kMoments << " signals, " << kept << " kept the file and " << told
-              << " said that it was written\n";
+    std::cout << "of " << kMoments << " signals, " << kept << " kept the file, " << told
+              << " said that it was written and " << unready << " came before the host took signals\n";
+    // The moments lie within one run, so most of the signals come while the host runs and takes them: a host that
+    // let them pass would end every such run as done.
+    EXPECT_GE(kept + told, kMoments / 4) << "the host ended too few runs on the signal";
+}
+
+TEST(SignalWhileWriting, AUnitWhoseFileHasGoneWhenItIsOpenedIsAFailureNamingIt)
+{
+    // The file goes between the command's check that the unit is there and the opening of the unit, as the working
+    // folder does when a signal comes then.
+    const QString audit = madeByHost({"generate", packed(projectOf({oneItemUnit(1)}), "a.quill6")});
+    const QByteArray before = readFile(audit);
+    const HostRun run = runHost(deleteItem(audit), {{"LD_PRELOAD", TARN_FAULT_INJECTOR},
+                                                    {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+                                                    {"TARN_GONE_FILE", "/VelaFiles/Quill_2.VELA"},
+                                                    {"TARN_GONE_AT", "3"}});
+    EXPECT_EQ(run.status, 1) << run;
+    EXPECT_EQ(run.err, "tarn-host: " + audit.toStdString() + ": node 2 has no model file\n");
+    EXPECT_TRUE(readFile(audit) == before);
 }
