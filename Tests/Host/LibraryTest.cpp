@@ -24,7 +24,7 @@ QString outputOf(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(static_cast<int>(kPatience.count())) && process.exitCode() == 0)
+    EXPECT_TRUE(process.waitForFinished(static_cast<int>(kHostPatience.count())) && process.exitCode() == 0)
         << process.readAllStandardError().toStdString();
     return process.readAllStandardOutput();
 }

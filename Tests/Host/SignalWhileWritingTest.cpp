@@ -50,16 +50,17 @@ HostRun signalled(const QStringList& arguments, const QMap<QString, QString>& en
 /// once the host has made the folder `mark` in that step.
 HostRun signalledDuring(const QStringList& arguments, const QString& slow, const QString& mark)
 {
-    return signalled(arguments,
-                     {{"LD_PRELOAD", TARN_FAULT_INJECTOR},
-                      {"ASAN_OPTIONS", "verify_asan_link_order=0"},
-                      {"TARN_SLOW_" + slow, QString::number(kSlowStepMs)},
-                      {"TARN_" + slow + "_MARK", mark}},
-                     [&](QProcess& host) {
-                         EXPECT_TRUE(waitUntil([&] { return directoryExists(mark) || host.waitForFinished(1); }))
-                             << "the host neither came to the step nor ended";
-                         EXPECT_TRUE(directoryExists(mark)) << "the host ended before the step";
-                     });
+    return signalled(
+        arguments,
+        {{"LD_PRELOAD", TARN_FAULT_INJECTOR},
+         {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+         {"TARN_SLOW_" + slow, QString::number(kSlowStepMs)},
+         {"TARN_" + slow + "_MARK", mark}},
+        [&](QProcess& host) {
+            EXPECT_TRUE(waitUntil([&] { return directoryExists(mark) || host.waitForFinished(1); }, kHostPatience))
+                << "the host neither came to the step nor ended";
+            EXPECT_TRUE(directoryExists(mark)) << "the host ended before the step";
+        });
 }
 
 QStringList deleteItem(const QString& audit)

@@ -37,7 +37,7 @@ int statusAfterSignal(const QStringList& arguments, const QString& temporary, in
     startHost(host, arguments, temporary, environment);
     if (!host.waitForStarted())
         return -1;
-    EXPECT_TRUE(waitUntil([&] { return ready() || host.waitForFinished(1); }))
+    EXPECT_TRUE(waitUntil([&] { return ready() || host.waitForFinished(1); }, kHostPatience))
         << "the host neither came to the moment of the signal nor ended";
     if (host.state() == QProcess::Running)
         ::kill(static_cast<pid_t>(host.processId()), signal);

@@ -18,7 +18,7 @@ using testing::HasSubstr;
 
 namespace {
 
-const int kPatienceMs = static_cast<int>(kPatience.count());
+const int kPatienceMs = static_cast<int>(kHostPatience.count());
 
 /// A host started in the background, whose standard error can be read line by line while it runs.
 class RunningHost
@@ -92,7 +92,7 @@ public:
                                             {"TARN_SYNC_HOLD", m_hold},
                                             {"TARN_SYNC_MARK", m_syncing},
                                         });
-        if (!waitUntil([&] { return directoryExists(m_syncing) || m_host->hasEnded(); }))
+        if (!waitUntil([&] { return directoryExists(m_syncing) || m_host->hasEnded(); }, kHostPatience))
             failAndEnd("a write-back of " + audit.toStdString() + " to reach the sync of its new file");
         EXPECT_TRUE(directoryExists(m_syncing)) << "the write-back ended before the sync of its new file";
     }

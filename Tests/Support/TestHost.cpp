@@ -2,6 +2,7 @@
 
 #include "NimbFileUtils.h"
 #include "TestAttributes.h"
+#include "TestWaits.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int kPatienceMs = 300'000;
+constexpr int kPatienceMs = static_cast<int>(kHostPatience.count());
 
 /// The folder that holds the built host's bin, lib and share.
 QString builtInstallation()

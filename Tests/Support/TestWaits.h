@@ -13,9 +13,12 @@
 #include <thread>
 #include <utility>
 
-/// Far longer than anything that a test waits for takes under the slowest sanitizer: only a hang lasts so long. It is
-/// well below the time that a test is given, so that the test tells what it waited for.
-inline constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(60);
+/// Far longer than anything that a test waits for in its own process takes under the slowest sanitizer: only a hang
+/// lasts so long. It is well below the time that a test is given (Tests/CMakeLists.txt), so that the test tells what
+/// it waited for.
+inline constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(30);
+/// The same for a run of the host, or for a moment within one.
+inline constexpr std::chrono::milliseconds kHostPatience = std::chrono::seconds(90);
 
 /// Whether `condition` holds within `patience`; it is asked again every millisecond.
 inline bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds patience = kPatience)
@@ -33,8 +36,7 @@ inline bool waitUntil(const std::function<bool()>& condition, std::chrono::milli
 /// so it can neither be left behind nor waited for.
 [[noreturn]] inline void failAndEnd(const std::string& awaited)
 {
-    ADD_FAILURE() << "waited " << std::chrono::duration_cast<std::chrono::seconds>(kPatience).count()
-                  << " s in vain for " << awaited;
+    ADD_FAILURE() << "waited in vain for " << awaited;
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(EXIT_FAILURE);
