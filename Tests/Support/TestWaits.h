@@ -18,7 +18,7 @@
 /// it waited for.
 inline constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(30);
 /// The same for a run of the host, or for a moment within one.
-inline constexpr std::chrono::milliseconds kHostPatience = std::chrono::seconds(90);
+inline constexpr std::chrono::milliseconds kHostPatience = std::chrono::seconds(60);
 
 /// Whether `condition` holds within `patience`; it is asked again every millisecond.
 inline bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds patience = kPatience)
