@@ -5,7 +5,9 @@
 // write goes on. TARN_SLOW_RENAME does the same as TARN_SLOW_SYNC after each renameat() that has put a file in place,
 // as the durable write puts a user's file, with the folder TARN_RENAME_MARK. At the TARN_GONE_AT-th look (stat) at a
 // file whose path ends in TARN_GONE_FILE, that file goes first, as the signal's thread takes the working folder away
-// while a command runs on.
+// while a command runs on. TARN_SLOW_EXIT makes the end of the process, once all its exit handlers have run, take that
+// many milliseconds more, with the folder TARN_EXIT_MARK made as it begins; TARN_SLOW_MESSAGE makes each line put
+// on standard error take that many milliseconds more once it is there.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -16,6 +18,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -64,9 +67,33 @@ void goesAtItsLook(const char* path)
         syscall(SYS_unlinkat, AT_FDCWD, path, 0);
 }
 
+void sleepFor(const char* milliseconds)
+{
+    if (milliseconds)
+        usleep(static_cast<useconds_t>(std::atol(milliseconds)) * 1000);
+}
+
+// Run as the process ends, after its exit handlers.
+__attribute__((destructor)) void slowExit()
+{
+    if (const char* slow = std::getenv("TARN_SLOW_EXIT")) {
+        if (const char* mark = std::getenv("TARN_EXIT_MARK"))
+            syscall(SYS_mkdirat, AT_FDCWD, mark, 0700);
+        sleepFor(slow);
+    }
+}
+
 } // namespace
 
 extern "C" {
+
+int fputs(const char* text, FILE* stream)
+{
+    const int result = reinterpret_cast<int (*)(const char*, FILE*)>(dlsym(RTLD_NEXT, "fputs"))(text, stream);
+    if (stream == stderr)
+        sleepFor(std::getenv("TARN_SLOW_MESSAGE"));
+    return result;
+}
 
 int stat(const char* path, struct stat* status) noexcept
 {

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
 using testing::HasSubstr;
@@ -121,10 +122,16 @@ TEST(SignalWhileWriting, ASignalAtAnyMomentOfAWriteBackLeavesTheFileAsItWasOrSay
 {
     const QString audit = madeByHost({"generate", packed(projectOf({oneItemUnit(1)}), "a.quill6")});
     const QByteArray before = readFile(audit);
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_EQ(runHost(deleteItem(audit)).status, 0);
-    const qint64 runMs = clock.elapsed();
+    // The shortest of a few runs, so that the moments lie within a run even when the first ones are slow.
+    qint64 runMs = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < 3; ++run) {
+        const QString file = makeWorkingFolder() + "audit.tarn6";
+        writeFile(file, before);
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_EQ(runHost(deleteItem(file)).status, 0);
+        runMs = std::min(runMs, clock.elapsed());
+    }
 
     constexpr int kMoments = 20;
     int kept = 0;
@@ -160,6 +167,30 @@ TEST(SignalWhileWriting, ASignalAtAnyMomentOfAWriteBackLeavesTheFileAsItWasOrSay
     // The moments lie within one run, so most of the signals come while the host runs and takes them: a host that
     // let them pass would end every such run as done.
     EXPECT_GE(kept + told, kMoments / 4) << "the host ended too few runs on the signal";
+}
+
+TEST(SignalWhileWriting, ASignalAsTheProcessEndsByItselfLetsItEndSoWithoutAWord)
+{
+    const QString audit = madeByHost({"generate", packed(projectOf({oneItemUnit(1)}), "a.quill6")});
+    const QByteArray before = readFile(audit);
+    const QString mark = makeWorkingFolder() + "ending";
+    // The signal comes once the exit handlers have run; a word of the signal's thread would then be slow enough for
+    // the end to overtake it.
+    const HostRun run = signalled(
+        deleteItem(audit),
+        {{"LD_PRELOAD", TARN_FAULT_INJECTOR},
+         {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+         {"TARN_SLOW_EXIT", "1000"},
+         {"TARN_EXIT_MARK", mark},
+         {"TARN_SLOW_MESSAGE", "3000"}},
+        [&](QProcess& host) {
+            EXPECT_TRUE(waitUntil([&] { return directoryExists(mark) || host.waitForFinished(1); }, kHostPatience))
+                << "the host neither came to its end nor ended";
+            EXPECT_TRUE(directoryExists(mark)) << "the host ended without its exit";
+        });
+    EXPECT_EQ(run.status, 0) << run;
+    EXPECT_EQ(run.err, "") << "a status of 0 and a signal's word disagree";
+    EXPECT_FALSE(readFile(audit) == before);
 }
 
 TEST(SignalWhileWriting, AUnitWhoseFileHasGoneWhenItIsOpenedIsAFailureNamingIt)
