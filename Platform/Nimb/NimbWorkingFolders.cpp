@@ -19,6 +19,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -309,9 +310,11 @@ private:
         const std::scoped_lock lock(workingRootMutex);
         workingRoot = m_path;
         // As every removal, it holds the disk's lock. A signal that takes the lock whole first ends the process, so
-        // this waits for nothing that could wait for it.
+        // this waits for nothing that could wait for it. The lock is kept until the process has ended: a signal that
+        // comes later waits for that end, so that the process ends one way, with one status and the words of that way.
         std::atexit([] {
-            const NimbDiskChange change;
+            alignas(NimbDiskChange) static unsigned char held[sizeof(NimbDiskChange)];
+            new (held) NimbDiskChange; // never destroyed
             instance().remove();
         });
     }

@@ -3,7 +3,11 @@
 // TARN_SLOW_SYNC makes every sync take that many milliseconds more, and the folder TARN_SYNC_MARK is made as the first
 // such sync begins. TARN_SYNC_HOLD holds every sync for as long as that folder exists, so that a test decides when the
 // write goes on. TARN_SLOW_RENAME does the same as TARN_SLOW_SYNC after each renameat() that has put a file in place,
-// as the durable write puts a user's file, with the folder TARN_RENAME_MARK.
+// as the durable write puts a user's file, with the folder TARN_RENAME_MARK. At the TARN_GONE_AT-th look (stat) at a
+// file whose path ends in TARN_GONE_FILE, that file goes first, as the signal's thread takes the working folder away
+// while a command runs on. TARN_SLOW_EXIT makes the end of the process, once all its exit handlers have run, take that
+// many milliseconds more, with the folder TARN_EXIT_MARK made as it begins; TARN_SLOW_MESSAGE makes each line put
+// on standard error take that many milliseconds more once it is there.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -14,7 +18,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -47,9 +53,53 @@ Result callUnlessFault(const char* name, bool counts, Arguments... arguments)
     return reinterpret_cast<Result (*)(Arguments...)>(dlsym(RTLD_NEXT, name))(arguments...);
 }
 
+/// Removes the file at the look that TARN_GONE_AT names.
+void goesAtItsLook(const char* path)
+{
+    static std::atomic<long> looks = 0;
+    const char* gone = std::getenv("TARN_GONE_FILE");
+    const char* at = std::getenv("TARN_GONE_AT");
+    if (!gone || !at)
+        return;
+    const size_t length = std::strlen(path);
+    const size_t suffix = std::strlen(gone);
+    if (length >= suffix && std::strcmp(path + length - suffix, gone) == 0 && ++looks == std::atol(at))
+        syscall(SYS_unlinkat, AT_FDCWD, path, 0);
+}
+
+void sleepFor(const char* milliseconds)
+{
+    if (milliseconds)
+        usleep(static_cast<useconds_t>(std::atol(milliseconds)) * 1000);
+}
+
+// Run as the process ends, after its exit handlers.
+__attribute__((destructor)) void slowExit()
+{
+    if (const char* slow = std::getenv("TARN_SLOW_EXIT")) {
+        if (const char* mark = std::getenv("TARN_EXIT_MARK"))
+            syscall(SYS_mkdirat, AT_FDCWD, mark, 0700);
+        sleepFor(slow);
+    }
+}
+
 } // namespace
 
 extern "C" {
+
+int fputs(const char* text, FILE* stream)
+{
+    const int result = reinterpret_cast<int (*)(const char*, FILE*)>(dlsym(RTLD_NEXT, "fputs"))(text, stream);
+    if (stream == stderr)
+        sleepFor(std::getenv("TARN_SLOW_MESSAGE"));
+    return result;
+}
+
+int stat(const char* path, struct stat* status) noexcept
+{
+    goesAtItsLook(path);
+    return reinterpret_cast<int (*)(const char*, struct stat*)>(dlsym(RTLD_NEXT, "stat"))(path, status);
+}
 
 ssize_t write(int descriptor, const void* data, size_t size)
 {

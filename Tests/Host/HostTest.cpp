@@ -980,10 +980,14 @@ TEST(Host, WrongUsageExitsWithTwo)
         EXPECT_THAT(run.err, HasSubstr("--help"));
         EXPECT_EQ(run.out, "");
     }
-    // An empty file name is no file, and taken for none it would drop what the user asked for.
+    // An empty file name is no file, and taken for none it would drop what the user asked for. The pair is real, so
+    // that only the empty name can be refused.
+    const QString submitted = packed(projectOf({oneItemUnit(100)}), "a.quill6");
+    const QString approved = packed(projectOf({oneItemUnit(90)}), "b.quill6");
+    const QString output = makeWorkingFolder() + "c.tarn6";
     const std::pair<QStringList, const char*> empty[] = {
-        {{"compare", "a.quill6", "b.quill6", "-o", "c.tarn6", "--options", ""}, "--options takes a file name"},
-        {{"compare", "a.quill6", "b.quill6", "-o", "c.tarn6", "--options="}, "--options takes a file name"},
+        {{"compare", submitted, approved, "-o", output, "--options", ""}, "--options takes a file name"},
+        {{"compare", submitted, approved, "-o", output, "--options="}, "--options takes a file name"},
         {{"generate", "a.quill6", "-o", ""}, "-o takes a file name"},
         {{"compare", "", "b.quill6", "-o", "c.tarn6"}, "SUBMITTED takes a file name"},
         {{"compare", "a.quill6", "", "-o", "c.tarn6"}, "APPROVED takes a file name"},
@@ -995,6 +999,7 @@ TEST(Host, WrongUsageExitsWithTwo)
         EXPECT_EQ(run.status, 2) << arguments.join(' ').toStdString();
         EXPECT_EQ(run.err, std::string("tarn-host: ") + cause + " (see --help)\n");
     }
+    EXPECT_FALSE(QFile::exists(output));
     const HostRun help = runHost({"compare", "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_THAT(help.out, HasSubstr("compare SUBMITTED APPROVED -o AUDIT"));

@@ -50,33 +50,6 @@ QList<Replacing> replacings(const QString& folder)
     };
 }
 
-/// The host, run as the user and group that own nothing, who may not give a file to another.
-class NobodysProcess : public QProcess
-{
-protected:
-    void setupChildProcess() override
-    {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0)
-            ::_exit(EXIT_FAILURE);
-    }
-};
-
-/// Runs the host as nobody in `folder`, which nobody may use, with a TMPDIR of its own there.
-HostRun runHostAsNobody(const QStringList& arguments, const QString& folder)
-{
-    const QString temporary = folder + "/tmp";
-    forceDirectories(temporary);
-    EXPECT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
-    EXPECT_EQ(::chmod(QFile::encodeName(temporary).constData(), 0777), 0);
-    NobodysProcess host;
-    host.setWorkingDirectory(folder);
-    startHost(host, arguments, temporary);
-    constexpr int kPatienceMs = 300'000;
-    const bool ended = host.waitForFinished(kPatienceMs) && host.exitStatus() == QProcess::NormalExit;
-    return {ended ? host.exitCode() : -1, host.readAllStandardOutput().toStdString(),
-            host.readAllStandardError().toStdString()};
-}
-
 } // namespace
 
 TEST(KeptOutput, AnEditOfAFileThatAnotherProgramWritesIntoMeanwhileFailsAndKeepsThatFile)
@@ -110,10 +83,10 @@ TEST(KeptOutput, AnEditOfAFileThatAnotherProgramWritesIntoMeanwhileFailsAndKeeps
 
 TEST(KeptOutput, AReplacedFileKeepsItsOwnerGroupAccessListAndUserAttributes)
 {
+    if (const QString why = cannotGiveFilesAway(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     const QString folder = makeWorkingFolder();
-    if (const QString missing = attributesMissingIn(folder); !missing.isEmpty())
-        FAIL() << "the test needs a TMPDIR that keeps user attributes and access control lists; its file system has "
-               << missing.toStdString();
+    ASSERT_TRUE(keepsAttributes(folder));
     const TestOwnership shared{kNobody, kNoGroup, 0640};
     const QMap<QByteArray, QByteArray> attributes{{"user.note", "the team's"},
                                                   {kAccessList, accessListWith(kNobody + 1, 04, 0640)}};
@@ -151,14 +124,17 @@ TEST(KeptOutput, AFileThatNobodyMayWriteIsRefusedAndKeptForRootToo)
 
 TEST(KeptOutput, AWriterThatMayNotGiveTheFileItsOwnerFailsNamingItAndKeepsTheFile)
 {
-    const QTemporaryDir folder; // where nobody may reach it
+    const QTemporaryDir folder;
+    const NobodysHost host(folder.path()); // who may not give a file to another
+    if (const QString why = host.cannotRun(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     const QString submitted = copied(packed(projectOf({oneItemUnit(100)}), "a.quill6"), folder.filePath("a.quill6"));
     const QString approved = copied(packed(projectOf({oneItemUnit(90)}), "b.quill6"), folder.filePath("b.quill6"));
     const QString output = folder.filePath("output.tarn6");
     writeFile(output, "earlier work");
     ASSERT_EQ(::chmod(QFile::encodeName(output).constData(), 0666), 0);
 
-    const HostRun run = runHostAsNobody({"compare", submitted, approved, "-o", output}, folder.path());
+    const HostRun run = host.run({"compare", submitted, approved, "-o", output});
     EXPECT_EQ(run.status, 1) << run;
     EXPECT_THAT(run.err, HasSubstr((output + ": cannot keep its owner root: Operation not permitted").toStdString()));
     EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << run;

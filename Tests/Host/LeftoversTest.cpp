@@ -2,6 +2,7 @@
 
 #include "NimbFileUtils.h"
 #include "NimbZipFile.h"
+#include "TestAttributes.h"
 #include "TestFolders.h"
 #include "TestHost.h"
 #include "TestLimits.h"
@@ -12,26 +13,18 @@
 #include <QMap>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <ctime>
+#include <iostream>
 
 using testing::AllOf;
 using testing::HasSubstr;
 using testing::Not;
 
 namespace {
-
-/// Everything in the folder, hidden entries too, sorted.
-QStringList entriesOf(const QString& folder)
-{
-    QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    entries.sort();
-    return entries;
-}
 
 /// Sets the entry's times, without following a link, to `seconds` ago.
 void age(const QString& entry, time_t seconds)
@@ -99,9 +92,14 @@ TEST(Leftovers, AnUnmarkedFolderThatARunLeftGoesOnceNoStartCanStillBeMakingIt)
         if (!entry.goes)
             staying.append(entry.name);
     }
-    const passwd* nobody = ::getpwnam("nobody");
-    ASSERT_NE(nobody, nullptr);
-    ASSERT_EQ(::chown(QFile::encodeName(temporary + ".tarn-Nobody").constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    const QString others = temporary + ".tarn-Nobody";
+    if (const QString why = cannotGiveFilesAway(); why.isEmpty()) {
+        ASSERT_EQ(::chown(QFile::encodeName(others).constData(), kNobody, kNoGroup), 0);
+    } else {
+        std::cout << "another user's folder is left out: " << why.toStdString() << '\n';
+        ASSERT_TRUE(QDir(others).removeRecursively());
+        staying.removeOne(extractFileName(others));
+    }
     const HeldFolder locked(temporary + ".tarn-Lockd1");
 
     const HostRun run = runHost({"dump", packed(sample("approved"), "a.quill6")}, {{"TMPDIR", temporary}});

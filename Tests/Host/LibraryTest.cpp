@@ -3,6 +3,7 @@
 #include "ITarnProjectReader.h"
 #include "TarnExports.h"
 #include "TestPackages.h"
+#include "TestWaits.h"
 #include "VelaModelFile.h"
 
 #include <QLibrary>
@@ -23,7 +24,8 @@ QString outputOf(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(-1) && process.exitCode() == 0) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(process.waitForFinished(static_cast<int>(kHostPatience.count())) && process.exitCode() == 0)
+        << process.readAllStandardError().toStdString();
     return process.readAllStandardOutput();
 }
 

@@ -1,6 +1,7 @@
 #include "NimbFileUtils.h"
 #include "TestHost.h"
 #include "TestPackages.h"
+#include "TestWaits.h"
 
 #include <QDir>
 #include <QMap>
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
 using testing::HasSubstr;
@@ -49,16 +51,17 @@ HostRun signalled(const QStringList& arguments, const QMap<QString, QString>& en
 /// once the host has made the folder `mark` in that step.
 HostRun signalledDuring(const QStringList& arguments, const QString& slow, const QString& mark)
 {
-    return signalled(arguments,
-                     {{"LD_PRELOAD", TARN_FAULT_INJECTOR},
-                      {"ASAN_OPTIONS", "verify_asan_link_order=0"},
-                      {"TARN_SLOW_" + slow, QString::number(kSlowStepMs)},
-                      {"TARN_" + slow + "_MARK", mark}},
-                     [&](QProcess& host) {
-                         while (!directoryExists(mark) && !host.waitForFinished(1)) {
-                         }
-                         EXPECT_TRUE(directoryExists(mark)) << "the host ended before the step";
-                     });
+    return signalled(
+        arguments,
+        {{"LD_PRELOAD", TARN_FAULT_INJECTOR},
+         {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+         {"TARN_SLOW_" + slow, QString::number(kSlowStepMs)},
+         {"TARN_" + slow + "_MARK", mark}},
+        [&](QProcess& host) {
+            EXPECT_TRUE(waitUntil([&] { return directoryExists(mark) || host.waitForFinished(1); }, kHostPatience))
+                << "the host neither came to the step nor ended";
+            EXPECT_TRUE(directoryExists(mark)) << "the host ended before the step";
+        });
 }
 
 QStringList deleteItem(const QString& audit)
@@ -119,14 +122,21 @@ TEST(SignalWhileWriting, ASignalAtAnyMomentOfAWriteBackLeavesTheFileAsItWasOrSay
 {
     const QString audit = madeByHost({"generate", packed(projectOf({oneItemUnit(1)}), "a.quill6")});
     const QByteArray before = readFile(audit);
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_EQ(runHost(deleteItem(audit)).status, 0);
-    const qint64 runMs = clock.elapsed();
+    // The shortest of a few runs, so that the moments lie within a run even when the first ones are slow.
+    qint64 runMs = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < 3; ++run) {
+        const QString file = makeWorkingFolder() + "audit.tarn6";
+        writeFile(file, before);
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_EQ(runHost(deleteItem(file)).status, 0);
+        runMs = std::min(runMs, clock.elapsed());
+    }
 
     constexpr int kMoments = 20;
     int kept = 0;
     int told = 0;
+    int unready = 0;
     for (int moment = 0; moment < kMoments; ++moment) {
         const QString file = makeWorkingFolder() + "audit.tarn6";
         writeFile(file, before);
@@ -143,12 +153,57 @@ TEST(SignalWhileWriting, ASignalAtAnyMomentOfAWriteBackLeavesTheFileAsItWasOrSay
             kept += replaced ? 0 : 1;
             told += saysWritten ? 1 : 0;
         } else if (run.status == 0) {
-            EXPECT_TRUE(replaced);
+            EXPECT_TRUE(replaced); // done before the signal came
+            EXPECT_EQ(run.err, "");
         } else {
             EXPECT_EQ(run.status, -1); // the signal came before the program took it, and it did nothing yet
             EXPECT_FALSE(replaced);
+            EXPECT_EQ(run.err, "");
+            ++unready;
         }
     }
-    std::cout << "of " << kMoments << " signals, " << kept << " kept the file and " << told
-              << " said that it was written\n";
+    std::cout << "of " << kMoments << " signals, " << kept << " kept the file, " << told
+              << " said that it was written and " << unready << " came before the host took signals\n";
+    // The moments lie within one run, so most of the signals come while the host runs and takes them: a host that
+    // let them pass would end every such run as done.
+    EXPECT_GE(kept + told, kMoments / 4) << "the host ended too few runs on the signal";
+}
+
+TEST(SignalWhileWriting, ASignalAsTheProcessEndsByItselfLetsItEndSoWithoutAWord)
+{
+    const QString audit = madeByHost({"generate", packed(projectOf({oneItemUnit(1)}), "a.quill6")});
+    const QByteArray before = readFile(audit);
+    const QString mark = makeWorkingFolder() + "ending";
+    // The signal comes once the exit handlers have run; a word of the signal's thread would then be slow enough for
+    // the end to overtake it.
+    const HostRun run = signalled(
+        deleteItem(audit),
+        {{"LD_PRELOAD", TARN_FAULT_INJECTOR},
+         {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+         {"TARN_SLOW_EXIT", "1000"},
+         {"TARN_EXIT_MARK", mark},
+         {"TARN_SLOW_MESSAGE", "3000"}},
+        [&](QProcess& host) {
+            EXPECT_TRUE(waitUntil([&] { return directoryExists(mark) || host.waitForFinished(1); }, kHostPatience))
+                << "the host neither came to its end nor ended";
+            EXPECT_TRUE(directoryExists(mark)) << "the host ended without its exit";
+        });
+    EXPECT_EQ(run.status, 0) << run;
+    EXPECT_EQ(run.err, "") << "a status of 0 and a signal's word disagree";
+    EXPECT_FALSE(readFile(audit) == before);
+}
+
+TEST(SignalWhileWriting, AUnitWhoseFileHasGoneWhenItIsOpenedIsAFailureNamingIt)
+{
+    // The file goes between the command's check that the unit is there and the opening of the unit, as the working
+    // folder does when a signal comes then.
+    const QString audit = madeByHost({"generate", packed(projectOf({oneItemUnit(1)}), "a.quill6")});
+    const QByteArray before = readFile(audit);
+    const HostRun run = runHost(deleteItem(audit), {{"LD_PRELOAD", TARN_FAULT_INJECTOR},
+                                                    {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+                                                    {"TARN_GONE_FILE", "/VelaFiles/Quill_2.VELA"},
+                                                    {"TARN_GONE_AT", "3"}});
+    EXPECT_EQ(run.status, 1) << run;
+    EXPECT_EQ(run.err, "tarn-host: " + audit.toStdString() + ": node 2 has no model file\n");
+    EXPECT_TRUE(readFile(audit) == before);
 }

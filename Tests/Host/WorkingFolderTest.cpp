@@ -3,6 +3,7 @@
 #include "TestFolders.h"
 #include "TestHost.h"
 #include "TestPackages.h"
+#include "TestWaits.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -36,8 +37,8 @@ int statusAfterSignal(const QStringList& arguments, const QString& temporary, in
     startHost(host, arguments, temporary, environment);
     if (!host.waitForStarted())
         return -1;
-    while (!ready() && !host.waitForFinished(1)) {
-    }
+    EXPECT_TRUE(waitUntil([&] { return ready() || host.waitForFinished(1); }, kHostPatience))
+        << "the host neither came to the moment of the signal nor ended";
     if (host.state() == QProcess::Running)
         ::kill(static_cast<pid_t>(host.processId()), signal);
     const bool ended = host.waitForFinished(60'000) && host.exitStatus() == QProcess::NormalExit;
@@ -92,17 +93,6 @@ TEST(WorkingFolder, GoesWhenASignalComesWhileTheOutputIsWritten)
     }
     EXPECT_EQ(signalled, 3);
 }
-
-namespace {
-
-QStringList entriesOf(const QString& folder)
-{
-    QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    entries.sort();
-    return entries;
-}
-
-} // namespace
 
 TEST(WorkingFolder, OnlyThoseOfEndedProcessesAreRemovedAtTheNextStart)
 {

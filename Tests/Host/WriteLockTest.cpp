@@ -3,10 +3,10 @@
 #include "NimbFileUtils.h"
 #include "TestHost.h"
 #include "TestPackages.h"
+#include "TestWaits.h"
 
 #include <QDir>
 #include <QProcess>
-#include <QThread>
 
 #include <fcntl.h>
 #include <optional>
@@ -18,7 +18,7 @@ using testing::HasSubstr;
 
 namespace {
 
-constexpr int kPatienceMs = 300'000;
+const int kPatienceMs = static_cast<int>(kHostPatience.count());
 
 /// A host started in the background, whose standard error can be read line by line while it runs.
 class RunningHost
@@ -31,6 +31,8 @@ public:
     }
     ~RunningHost() { m_host.waitForFinished(kPatienceMs); }
     Q_DISABLE_COPY_MOVE(RunningHost)
+
+    bool hasEnded() { return m_host.state() == QProcess::NotRunning || m_host.waitForFinished(1); }
 
     /// The next line on standard error, once it is written; empty once the host has ended without one.
     std::string nextErrorLine()
@@ -90,8 +92,9 @@ public:
                                             {"TARN_SYNC_HOLD", m_hold},
                                             {"TARN_SYNC_MARK", m_syncing},
                                         });
-        while (!directoryExists(m_syncing))
-            QThread::msleep(1);
+        if (!waitUntil([&] { return directoryExists(m_syncing) || m_host->hasEnded(); }, kHostPatience))
+            failAndEnd("a write-back of " + audit.toStdString() + " to reach the sync of its new file");
+        EXPECT_TRUE(directoryExists(m_syncing)) << "the write-back ended before the sync of its new file";
     }
 
     HostRun finish()

@@ -49,6 +49,11 @@ std::ostream& operator<<(std::ostream& stream, const TestOwnership& ownership)
     return stream << ownership.owner << ':' << ownership.group << " 0" << std::oct << ownership.mode << std::dec;
 }
 
+QString cannotGiveFilesAway()
+{
+    return ::geteuid() == 0 ? QString() : QStringLiteral("only root may give a file to another user");
+}
+
 TestOwnership ownershipOf(const QString& path)
 {
     struct stat status = {};
@@ -100,20 +105,25 @@ QByteArray accessListWith(uid_t user, mode_t userMode, mode_t mode)
     return list;
 }
 
-QString attributesMissingIn(const QString& folder)
+testing::AssertionResult keepsAttributes(const QString& folder)
 {
     const QString probe = folder + "/.attribute-probe";
     QFile file(probe);
     if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("cannot make a file in ") + folder;
+        return testing::AssertionFailure() << "cannot make a file in " << folder.toStdString();
     file.close();
     const QByteArray name = systemName(probe);
     const QByteArray list = accessListWith(kNobody, 04, 0640);
-    QString missing;
+    const char* missing = nullptr;
     if (::setxattr(name.constData(), "user.probe", "1", 1, 0) != 0)
-        missing = QStringLiteral("no user attributes: ") + QString::fromLocal8Bit(std::strerror(errno));
+        missing = "no user attributes: ";
     else if (::setxattr(name.constData(), kAccessList, list.constData(), list.size(), 0) != 0)
-        missing = QStringLiteral("no access control lists: ") + QString::fromLocal8Bit(std::strerror(errno));
+        missing = "no access control lists: ";
+    const int error = errno;
     QFile::remove(probe);
-    return missing;
+    if (!missing)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "the test needs a TMPDIR that keeps user attributes and access control lists; its file system has "
+           << missing << std::strerror(error);
 }

@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <sys/types.h>
 
 /// The user and the group that own nothing: the owners of a file that the writer, root, does not own.
@@ -29,6 +31,9 @@ struct TestOwnership
 
 std::ostream& operator<<(std::ostream& stream, const TestOwnership& ownership);
 
+/// Why this process may not give a file to another user, as the tests of owners and groups do; empty for root.
+QString cannotGiveFilesAway();
+
 TestOwnership ownershipOf(const QString& path);
 void setOwnership(const QString& path, const TestOwnership& ownership);
 
@@ -40,5 +45,6 @@ void setAttribute(const QString& path, const char* name, const QByteArray& value
 /// permissions `userMode` (a bit set of 4, 2, 1), the group bits of `mode` being its mask.
 QByteArray accessListWith(uid_t user, mode_t userMode, mode_t mode);
 
-/// Why the file system of `folder` cannot hold user attributes or access control lists; empty when it can.
-QString attributesMissingIn(const QString& folder);
+/// Whether the file system of `folder` holds user attributes and access control lists, as the tests of what a replace
+/// keeps need; the failure says what it lacks.
+testing::AssertionResult keepsAttributes(const QString& folder);

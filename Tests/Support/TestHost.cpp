@@ -1,17 +1,31 @@
 #include "TestHost.h"
 
 #include "NimbFileUtils.h"
+#include "TestAttributes.h"
+#include "TestWaits.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace {
 
-constexpr int kPatienceMs = 300'000;
+constexpr int kPatienceMs = static_cast<int>(kHostPatience.count());
+
+/// The folder that holds the built host's bin, lib and share.
+QString builtInstallation()
+{
+    return normalizedPath(TestContext::testInstallPath() + "/../..");
+}
 
 /// Sets the limits in the child, between its fork and its exec.
 class LimitedProcess : public QProcess
@@ -35,6 +49,12 @@ private:
 void startHost(QProcess& host, const QStringList& arguments, const QString& temporary,
                const QMap<QString, QString>& environment)
 {
+    startHostProgram(host, builtInstallation() + "/bin/tarn-host", arguments, temporary, environment);
+}
+
+void startHostProgram(QProcess& host, const QString& program, const QStringList& arguments, const QString& temporary,
+                      const QMap<QString, QString>& environment)
+{
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
     variables.remove("TARN_PASSWORD");
     variables.insert("TMPDIR", temporary);
@@ -42,7 +62,7 @@ void startHost(QProcess& host, const QStringList& arguments, const QString& temp
         variables.insert(entry.key(), entry.value());
     host.setProcessEnvironment(variables);
     host.setStandardInputFile(QProcess::nullDevice());
-    host.start(normalizedPath(TestContext::testInstallPath() + "/../../bin/tarn-host"), arguments);
+    host.start(program, arguments);
 }
 
 namespace {
@@ -117,4 +137,77 @@ QString madeByHost(const QStringList& arguments, const QString& fileName)
     const HostRun run = runHost(arguments + QStringList{"-o", file});
     EXPECT_EQ(run.status, 0) << run;
     return file;
+}
+
+namespace {
+
+/// The host, run as the user and group that own nothing.
+class NobodysProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override
+    {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(EXIT_FAILURE);
+    }
+};
+
+} // namespace
+
+NobodysHost::NobodysHost(const QString& folder) : m_folder(folder)
+{
+    const QString built = builtInstallation();
+    for (const char* part : {"bin", "lib", "share"}) {
+        const int copied = QProcess::execute("cp", {"-R", "--preserve=mode", built + u'/' + part, m_copy.path()});
+        EXPECT_EQ(copied, 0) << "cannot copy the host's " << part;
+    }
+    forceDirectories(m_folder + "/tmp");
+    for (const auto& [path, mode] : {std::pair{m_copy.path(), 0755}, {m_folder, 0777}, {m_folder + "/tmp", 0777}})
+        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << std::strerror(errno);
+}
+
+QString NobodysHost::cannotRun() const
+{
+    if (::geteuid() != 0)
+        return QStringLiteral("only root may run a program as another user");
+    // Asked of the system by a child that has become nobody, as the host will; between its fork and its end it makes
+    // only calls that are safe in the child of a process with threads.
+    const QByteArray program = QFile::encodeName(m_copy.path() + "/bin/tarn-host");
+    const QByteArray templates = QFile::encodeName(m_copy.path() + "/share/tarn");
+    const QByteArray folder = QFile::encodeName(m_folder + "/tmp");
+    const pid_t child = ::fork();
+    if (child < 0)
+        return QStringLiteral("cannot start a process: ") + QString::fromLocal8Bit(std::strerror(errno));
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(1);
+        const bool reaches = ::access(program.constData(), X_OK) == 0 &&
+                             ::access(templates.constData(), R_OK | X_OK) == 0 &&
+                             ::access(folder.constData(), W_OK | X_OK) == 0;
+        ::_exit(reaches ? 0 : 2);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return {};
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
+        return QStringLiteral("nobody (%1) cannot reach the folders below TMPDIR (%2) where the host and its files lie")
+            .arg(kNobody)
+            .arg(QDir::tempPath());
+    return QStringLiteral("cannot become nobody (%1)").arg(kNobody);
+}
+
+HostRun NobodysHost::run(const QStringList& arguments) const
+{
+    NobodysProcess host;
+    host.setWorkingDirectory(m_folder);
+    // The copy's own libraries, as the ones that the host names lie in the build.
+    startHostProgram(host, m_copy.path() + "/bin/tarn-host", arguments, m_folder + "/tmp",
+                     {{"LD_LIBRARY_PATH", m_copy.path() + "/lib"}});
+    const std::optional<int> status = normalEnd(host);
+    HostRun run{status.value_or(-1), host.readAllStandardOutput().toStdString(),
+                host.readAllStandardError().toStdString()};
+    EXPECT_TRUE(status.has_value()) << run;
+    return run;
 }

@@ -6,6 +6,7 @@
 
 #include <QMap>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
@@ -23,6 +24,10 @@ std::ostream& operator<<(std::ostream& stream, const HostRun& run);
 void startHost(QProcess& host, const QStringList& arguments, const QString& temporary,
                const QMap<QString, QString>& environment = {});
 
+/// As startHost(), with the host `program`.
+void startHostProgram(QProcess& host, const QString& program, const QStringList& arguments, const QString& temporary,
+                      const QMap<QString, QString>& environment = {});
+
 /// Without a terminal and without a password. Leaving a temporary file behind fails the test.
 HostRun runHost(const QStringList& arguments, const QMap<QString, QString>& environment = {});
 
@@ -36,3 +41,21 @@ HostRun runHostWithOutputTo(const QStringList& arguments, const QString& file);
 /// Runs a command that writes a project: `arguments` and "-o" with a new file of that name, which it returns.
 /// A status other than 0 fails the test.
 QString madeByHost(const QStringList& arguments, const QString& fileName = QStringLiteral("audit.tarn6"));
+
+/// The host as the user and group that own nothing run it, in `folder`, which it opens to all, with a TMPDIR of its own
+/// there. The build may lie in a folder that only its owner may enter (a home of mode 0700), so the host, its libraries
+/// and its templates are copied into a folder of mode 0755 below TMPDIR, whence it runs.
+class NobodysHost
+{
+public:
+    explicit NobodysHost(const QString& folder);
+    Q_DISABLE_COPY_MOVE(NobodysHost)
+
+    /// Why it cannot run here, for the test to skip with; empty where it can.
+    QString cannotRun() const;
+    HostRun run(const QStringList& arguments) const;
+
+private:
+    QString m_folder;
+    QTemporaryDir m_copy;
+};

@@ -5,8 +5,6 @@
 
 #include <QJsonArray>
 
-#include <random>
-
 using testing::HasSubstr;
 using testing::IsEmpty;
 
@@ -110,72 +108,62 @@ TEST(BillItems, PairAndTakeTheirPlaces)
     }
 }
 
-/// The choice and the reservation as plain scans, among the candidates that have a title when the item has one, and
-/// among those without one when it has none.
-VelaRecord pickByScanning(VelaRecordList& all, const VelaRecord& item)
+TEST(BillItems, EachTakesTheCandidateOfItsKeyThatItsTitleAndQuantityNameUnlessItIsKeptForAnother)
 {
-    const auto titleOf = [](const VelaRecord& row) { return row.masterRecord(pfnBQItemTitleID); };
-    const auto sameTitle = [&](const VelaRecord& a, const VelaRecord& b) {
-        return sameText(valueIfPresent(titleOf(a), pfnDescription).toString(),
-                        valueIfPresent(titleOf(b), pfnDescription).toString());
+    // Keys are made of the first nine characters of the code here, titles are compared whatever their case, and each
+    // submitted item is picked for in turn: "7=3" gives it approved item 3, "7=-" none.
+    const struct
+    {
+        const char* name;
+        std::vector<Item> approved;
+        std::vector<Item> submitted;
+        const char* picks;
+    } cases[] = {
+        {"the title and the quantity",
+         {{1, "A", "x", 5}, {2, "B", "x", 9}, {3, "A", "x", 9}},
+         {{7, "a", "x", 9}},
+         "7=3"},
+        {"else the title", {{1, "B", "x", 9}, {2, "A", "x", 5}, {3, "A", "x", 6}}, {{7, "A", "x", 9}}, "7=2"},
+        {"else the quantity", {{1, "B", "x", 5}, {2, "C", "x", 9}}, {{7, "A", "x", 9}}, "7=2"},
+        {"else the first", {{1, "B", "x", 5}, {2, "C", "x", 6}}, {{7, "A", "x", 9}}, "7=1"},
+        {"a quantity of 0 is one of -0", {{1, "A", "x", 3}, {2, "A", "x", -0.0}}, {{7, "A", "x", 0.0}}, "7=2"},
+        {"a sole candidate, whatever its title and quantity", {{1, "B", "x", 5}}, {{7, "A", "x", 9}}, "7=1"},
+        {"the first nine characters of the code", {{1, "A", "123456789a"}}, {{7, "A", "123456789b"}}, "7=1"},
+        {"another code", {{1, "A", "x"}}, {{7, "A", "y"}}, "7=-"},
+        {"a candidate is taken once",
+         {{1, "A", "x"}, {2, "A", "x"}},
+         {{7, "A", "x"}, {8, "A", "x"}, {9, "A", "x"}},
+         "7=1 8=2 9=-"},
+        {"items with a title and without one stay apart",
+         {{1, "", "x"}, {2, "A", "x"}},
+         {{7, "", "x"}, {8, "A", "x"}, {9, "", "x"}},
+         "7=1 8=2 9=-"},
+        {"an untitled first candidate does not hide a titled one",
+         {{1, "", "x"}, {2, "A", "x"}},
+         {{7, "A", "x"}},
+         "7=2"},
+        {"a titled sole candidate is none for an untitled item", {{1, "A", "x"}}, {{7, "", "x"}}, "7=-"},
+        {"a candidate under another title is kept for a submitted item under that title",
+         {{1, "B", "x"}},
+         {{7, "A", "x"}, {8, "b", "x"}},
+         "7=- 8=1"},
+        {"unless that item's ID is an approved one", {{8, "B", "x"}}, {{7, "A", "x"}, {8, "B", "x"}}, "7=8 8=-"},
+        {"a candidate under the item's own title is not kept for another",
+         {{1, "A", "x"}, {2, "B", "x"}},
+         {{7, "A", "x"}, {8, "B", "x"}},
+         "7=1 8=2"},
     };
-    const auto sameQuantity = [&](const VelaRecord& row) {
-        return row.asFloat(pfnQuantity) == item.asFloat(pfnQuantity);
-    };
-    VelaRecordList candidates;
-    std::ranges::copy_if(all, std::back_inserter(candidates),
-                         [&](const VelaRecord& row) { return bool(titleOf(row)) == bool(titleOf(item)); });
-    if (candidates.empty())
-        return {};
-
-    VelaRecord choice = candidates.front();
-    for (const VelaRecord& candidate : candidates) {
-        if (sameTitle(candidate, item) && sameQuantity(candidate)) {
-            choice = candidate;
-            break;
+    for (const auto& [name, approved, submitted, picks] : cases) {
+        const VelaTable approvedItems = businessTable(plainModel(identBQEsti, bill(approved)), ptnFBFXBQItem);
+        const VelaTable submittedItems = businessTable(plainModel(identBQEsti, bill(submitted)), ptnFBFXBQItem);
+        TarnItemCandidates candidates({.approved = approvedItems, .submitted = submittedItems}, true);
+        QStringList picked;
+        for (const VelaRecord& item : submittedItems.records()) {
+            const VelaRecord pick = candidates.pickItemCandidate(item);
+            picked << QString("%1=%2").arg(item.id()).arg(pick ? QString::number(pick.id()) : QString("-"));
         }
-        if (!sameTitle(choice, item) &&
-            (sameTitle(candidate, item) || (sameQuantity(candidate) && !sameQuantity(choice))))
-            choice = candidate;
+        EXPECT_EQ(picked.join(' ').toStdString(), picks) << name;
     }
-    for (const VelaRecord& row : sameTitle(choice, item) ? VelaRecordList() : item.table().records()) {
-        if (titleOf(row) && sameTitle(row, choice) && sameText(row.asString(pfnCode), choice.asString(pfnCode)) &&
-            !choice.table().locate(pfnBQItemID, row.id()))
-            return {};
-    }
-    std::erase(all, choice);
-    return choice;
-}
-
-TEST(BillItems, IndexedChoiceEqualsTheScan)
-{
-    std::mt19937 random(4);
-    const auto randomBill = [&] {
-        const QString titles[] = {"a", "A", "b", "c", "d", "e", "f", ""};
-        const QString codes[] = {"x", "X", "y", "123456789a", "123456789b"};
-        const double quantities[] = {0.0, -0.0, 1, 2, 3};
-        std::vector<Item> items;
-        for (int id = 1; id < 40; id += 1 + static_cast<int>(random() % 3))
-            items.push_back({id, titles[random() % 8], codes[random() % 5], quantities[random() % 5]});
-        return businessTable(plainModel(identBQEsti, bill(items)), ptnFBFXBQItem);
-    };
-    int refusals = 0;
-    for (int round = 0; round < 150; ++round) {
-        const VelaTable approved = randomBill();
-        const VelaTable submitted = randomBill();
-        QMap<QString, VelaRecordList> byKey;
-        for (const VelaRecord& item : approved.records())
-            byKey[makeItemKey(item, true)].push_back(item);
-
-        TarnItemCandidates candidates({.approved = approved, .submitted = submitted}, true);
-        for (const VelaRecord& item : submitted.records()) {
-            VelaRecordList& list = byKey[makeItemKey(item, true)];
-            const VelaRecord wanted = pickByScanning(list, item);
-            refusals += !wanted && !list.empty();
-            ASSERT_TRUE(candidates.pickItemCandidate(item) == wanted) << "round " << round << ", item " << item.id();
-        }
-    }
-    EXPECT_GT(refusals, 100);
 }
 
 TEST(BillItems, AnAddedItemShowsWhatWasSubmittedAndApprovesNothing)

@@ -1,7 +1,9 @@
 // The durable write and the write-back lock: what reaches the disk and in which order, and who waits for whom.
 
 #include "NimbFileUtils.h"
+#include "TestFolders.h"
 #include "TestSupport.h"
+#include "TestWaits.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -70,16 +72,6 @@ public:
         const std::scoped_lock lock(recordMutex);
         return recorded;
     }
-};
-
-/// A folder outside the working folders, where the user's files lie.
-class OutsideFolder
-{
-public:
-    QString operator+(const char* name) const { return m_folder.path() + u'/' + QString::fromUtf8(name); }
-
-private:
-    QTemporaryDir m_folder;
 };
 
 template <typename Function>
@@ -209,27 +201,37 @@ TEST(DurableWrite, ANewFileThatAnotherProcessMakesMeanwhileIsKept)
     EXPECT_EQ(QDir(folder + "").entryList(QDir::Files | QDir::Hidden), QStringList{"audit.tarn6"});
 }
 
-TEST(WriteBack, TwoSavesUnderOneKeepAnotherWriteBackOutUntilItEnds)
+TEST(WriteBack, KeepsAnotherOutUntilItEndsHoweverOftenItSavesAndTheOtherThenHoldsTheFileThatTookItsPlace)
 {
-    const OutsideFolder folder;
-    const QString file = folder + "edited";
-    writeFile(file, "0");
-    std::optional<NimbWriteBack> first(std::in_place, file);
-    writeFileDurably(file, readInputFile(file) + "1");
-    std::atomic<bool> waited = false;
-    std::thread second([&] {
-        const NimbWriteBack writeBack(file, [&](auto...) { waited = true; });
-        writeFileDurably(file, readInputFile(file) + "3");
-    });
-    // Bounded, so that a second write-back that does not wait fails the test rather than hangs it.
-    constexpr int kPatienceMs = 10'000;
-    for (int waitedMs = 0; !waited && waitedMs < kPatienceMs; ++waitedMs)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(waited);
-    writeFileDurably(file, readInputFile(file) + "2");
-    first.reset();
-    second.join();
-    EXPECT_EQ(readFile(file), "0123");
+    const struct
+    {
+        const char* what;
+        int savesBefore; // of the first, before the second comes
+        QByteArray written;
+    } cases[] = {
+        {"one save", 0, "012"},
+        {"two saves", 1, "0123"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const OutsideFolder folder;
+        const QString file = folder + "edited";
+        writeFile(file, "0");
+        std::optional<NimbWriteBack> first(std::in_place, file);
+        const auto save = [&](int digit) { writeFileDurably(file, readInputFile(file) + QByteArray::number(digit)); };
+        for (int digit = 1; digit <= c.savesBefore; ++digit)
+            save(digit);
+        std::atomic<bool> waited = false;
+        TestThread second([&] {
+            const NimbWriteBack writeBack(file, [&](auto...) { waited = true; });
+            save(c.savesBefore + 2);
+        });
+        EXPECT_TRUE(waitUntil([&] { return waited.load(); })) << "the second write-back did not wait for the first";
+        save(c.savesBefore + 1);
+        first.reset();
+        second.join("the second write-back to end once the first had");
+        EXPECT_EQ(readFile(file), c.written);
+    }
 }
 
 TEST(WriteBack, AFileSystemWithoutLocksGivesItsCauseWithoutWaitingAndAReplaceGoesOn)
@@ -275,17 +277,15 @@ TEST(WriteBack, OfALinkToAPipeTakesNoLockAndAWriteSaysThatItIsNoRegularFile)
     const QString link = folder + "to-pipe";
     ASSERT_TRUE(QFile::link(pipe, link));
     std::atomic<bool> done = false;
-    std::thread writeBack([&] {
+    TestThread writeBack([&] {
         const NimbWriteBack held(link);
         done = true;
     });
-    constexpr int kPatienceMs = 5'000;
-    for (int waitedMs = 0; !done && waitedMs < kPatienceMs; ++waitedMs)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(done) << "it waited for a writer to the pipe";
+    EXPECT_TRUE(waitUntil([&] { return done.load(); }, std::chrono::seconds(5)))
+        << "it waited for a writer to the pipe";
     if (!done) // lets it go
         NimbDescriptor writer(::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-    writeBack.join();
+    writeBack.join("the write-back of a link to a pipe to end once a writer came");
     EXPECT_EQ(failureOf([&] { writeFileDurably(link, "new"); }),
               (link + ": cannot write: it is not a regular file").toStdString());
 }

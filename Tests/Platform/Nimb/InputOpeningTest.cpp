@@ -1,6 +1,8 @@
 #include "NimbDescriptor.h"
 #include "NimbFileUtils.h"
+#include "TestFolders.h"
 #include "TestSupport.h"
+#include "TestWaits.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,16 +22,6 @@ namespace {
 /// Far longer than any open or lock that does not wait takes: only a hang lasts so long.
 constexpr auto kHang = std::chrono::seconds(10);
 
-/// A folder outside the working folders, where the files that a program takes from outside lie.
-class OutsideFolder
-{
-public:
-    QString operator+(const char* name) const { return m_folder.path() + u'/' + QString::fromUtf8(name); }
-
-private:
-    QTemporaryDir m_folder;
-};
-
 /// Whether `action` ends without waiting. One that waits for a writer of `pipe` is given writers that come and go
 /// until it ends, so that the test fails rather than hangs.
 template <typename Action>
@@ -38,8 +30,12 @@ bool endsAtOnce(const QString& pipe, Action&& action)
     std::future<void> done = std::async(std::launch::async, std::forward<Action>(action));
     if (done.wait_for(kHang) == std::future_status::ready)
         return true;
-    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+    const bool ended = waitUntil([&] {
         const NimbDescriptor writer(::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+        return done.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready;
+    });
+    if (!ended)
+        failAndEnd("an open that waited to end once writers came");
     return false;
 }
 
@@ -89,7 +85,8 @@ TEST(Inputs, AWriteBackOfAMissingFileTakesNoLockAndItsReadingSaysThatItIsMissing
         std::launch::async, [&] { const NimbWriteBack writeBack(missing, [&](NimbLockHolder) { waited = true; }); });
     const bool tookNoLock = second.wait_for(kHang) == std::future_status::ready;
     first.reset(); // so that a second one that waits ends
-    second.get();
+    if (second.wait_for(kPatience) != std::future_status::ready)
+        failAndEnd("the second write-back to end once the first had");
     EXPECT_TRUE(tookNoLock);
     EXPECT_FALSE(waited);
     EXPECT_THAT(failureOf([&] { readInputFile(missing); }),

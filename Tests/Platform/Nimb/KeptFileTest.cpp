@@ -2,9 +2,13 @@
 // changed since a write-back read it, a file that nobody may write, and one whose owner, group or attributes the new
 // file could not be given.
 
+#include "NimbDescriptor.h"
 #include "NimbFileUtils.h"
 #include "TestAttributes.h"
+#include "TestFolders.h"
+#include "TestStandIns.h"
 #include "TestSupport.h"
+#include "TestWaits.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,9 +19,11 @@
 #include <cstring>
 #include <optional>
 
+#include <csignal>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -26,27 +32,6 @@
 using testing::HasSubstr;
 
 namespace {
-
-std::atomic<const char*> unsettableAttribute = nullptr;
-
-/// While it lives, the system refuses to set the attribute of that name on any file, as a full disk does.
-class Unsettable
-{
-public:
-    explicit Unsettable(const char* name) { unsettableAttribute = name; }
-    ~Unsettable() { unsettableAttribute = nullptr; }
-    Q_DISABLE_COPY_MOVE(Unsettable)
-};
-
-class Folder
-{
-public:
-    QString operator+(const char* name) const { return m_folder.path() + u'/' + QString::fromUtf8(name); }
-    QString path() const { return m_folder.path(); }
-
-private:
-    QTemporaryDir m_folder;
-};
 
 /// Writes into the file as it stands, as `cp` does to a file that exists: same inode, new content.
 void writeInPlace(const QString& path, const QByteArray& content)
@@ -61,11 +46,6 @@ void dateBack(const QString& path)
 {
     const timespec aWhileAgo[] = {{.tv_sec = 1'000'000'000, .tv_nsec = 0}, {.tv_sec = 1'000'000'000, .tv_nsec = 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), aWhileAgo, 0), 0);
-}
-
-QStringList entriesOf(const Folder& folder)
-{
-    return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
 }
 
 /// How a file is replaced: by a write-back of it, or as an output that exists.
@@ -83,22 +63,9 @@ void replaceFile(const QString& path, Replace replace, const QByteArray& content
 
 } // namespace
 
-// Takes the place of the system's own for the whole test program, and hands every other call on to it.
-extern "C" int fsetxattr(int descriptor, const char* name, const void* value, size_t size, int flags)
-{
-    using Set = int (*)(int, const char*, const void*, size_t, int);
-    static const auto system = reinterpret_cast<Set>(::dlsym(RTLD_NEXT, "fsetxattr"));
-    const char* const refused = unsettableAttribute;
-    if (refused && std::strcmp(name, refused) == 0) {
-        errno = ENOSPC;
-        return -1;
-    }
-    return system(descriptor, name, value, size, flags);
-}
-
 TEST(KeptFile, AWriteBackKeepsTheFileThatAnotherProgramChangedInPlaceMeanwhile)
 {
-    const Folder folder;
+    const OutsideFolder folder;
     const QString file = folder + "edited";
     const struct
     {
@@ -121,7 +88,7 @@ TEST(KeptFile, AWriteBackKeepsTheFileThatAnotherProgramChangedInPlaceMeanwhile)
             failureOf([&] { writeFileDurably(file, "read, edited"); }),
             HasSubstr((file + ": has been changed since it was read, and the edit would overwrite it").toStdString()));
         EXPECT_EQ(readFile(file), c.content);
-        EXPECT_EQ(entriesOf(folder), QStringList{"edited"});
+        EXPECT_EQ(entriesOf(folder.path()), QStringList{"edited"});
     }
 
     // The file that a write-back wrote is the one that it compares from then on.
@@ -136,10 +103,10 @@ TEST(KeptFile, AWriteBackKeepsTheFileThatAnotherProgramChangedInPlaceMeanwhile)
 
 TEST(KeptFile, AReplaceKeepsTheOwnerGroupAccessListAndUserAttributesOfTheFile)
 {
-    const Folder folder;
-    if (const QString missing = attributesMissingIn(folder.path()); !missing.isEmpty())
-        FAIL() << "the test needs a TMPDIR that keeps user attributes and access control lists; its file system has "
-               << missing.toStdString();
+    if (const QString why = cannotGiveFilesAway(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const OutsideFolder folder;
+    ASSERT_TRUE(keepsAttributes(folder.path()));
     // The folder gives its own list to the files made in it, which a replaced file does not take.
     setAttribute(folder.path(), kDefaultList, accessListWith(kNobody, 07, 0770));
     const TestOwnership shared{kNobody, kNoGroup, 0640};
@@ -179,10 +146,8 @@ TEST(KeptFile, AReplaceKeepsTheOwnerGroupAccessListAndUserAttributesOfTheFile)
 
 TEST(KeptFile, AReplaceThatCannotKeepAnAttributeFailsNamingItAndKeepsTheFile)
 {
-    const Folder folder;
-    if (const QString missing = attributesMissingIn(folder.path()); !missing.isEmpty())
-        FAIL() << "the test needs a TMPDIR that keeps user attributes and access control lists; its file system has "
-               << missing.toStdString();
+    const OutsideFolder folder;
+    ASSERT_TRUE(keepsAttributes(folder.path()));
     const struct
     {
         const char* attribute;
@@ -203,14 +168,16 @@ TEST(KeptFile, AReplaceThatCannotKeepAnAttributeFailsNamingItAndKeepsTheFile)
                         HasSubstr((file + ": " + c.named).toStdString()));
             EXPECT_EQ(readFile(file), "old");
             EXPECT_EQ(keptAttributesOf(file).value(c.attribute), c.value);
-            EXPECT_EQ(entriesOf(folder), QStringList{"kept"});
+            EXPECT_EQ(entriesOf(folder.path()), QStringList{"kept"});
         }
     }
 }
 
 TEST(KeptFile, AWriterThatMayNotGiveTheFileItsOwnerFailsNamingItAndKeepsTheFile)
 {
-    const Folder folder;
+    if (const QString why = cannotGiveFilesAway(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const OutsideFolder folder;
     ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
     const QString file = folder + "theirs";
     writeFile(file, "old");
@@ -246,9 +213,18 @@ TEST(KeptFile, AWriterThatMayNotGiveTheFileItsOwnerFailsNamingItAndKeepsTheFile)
     ::close(pipe[1]);
     std::string told;
     char chunk[512];
-    for (ssize_t count = 0; (count = ::read(pipe[0], chunk, sizeof(chunk))) > 0;)
-        told.append(chunk, static_cast<size_t>(count));
-    ::close(pipe[0]);
+    const NimbDescriptor reader(pipe[0]);
+    for (ssize_t count = 1; count > 0;) {
+        pollfd ready = {.fd = reader.get(), .events = POLLIN, .revents = 0};
+        if (::poll(&ready, 1, static_cast<int>(kPatience.count())) != 1) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            FAIL() << "waited in vain for the child to write as nobody; it told " << told;
+        }
+        count = ::read(reader.get(), chunk, sizeof(chunk));
+        if (count > 0)
+            told.append(chunk, static_cast<size_t>(count));
+    }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -259,12 +235,14 @@ TEST(KeptFile, AWriterThatMayNotGiveTheFileItsOwnerFailsNamingItAndKeepsTheFile)
     EXPECT_EQ(ownershipOf(file), (TestOwnership{::geteuid(), ::getegid(), 0666}));
     EXPECT_EQ(readFile(own), "new");
     EXPECT_EQ(ownershipOf(own), (TestOwnership{kNobody, kNoGroup, 0200}));
-    EXPECT_EQ(entriesOf(folder), (QStringList{"own", "theirs"}));
+    EXPECT_EQ(entriesOf(folder.path()), (QStringList{"own", "theirs"}));
 }
 
 TEST(KeptFile, AFileThatNobodyMayWriteIsReadOnlyForRootToo)
 {
-    const Folder folder;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "shows what root is refused, whom the modes of a file do not stop";
+    const OutsideFolder folder;
     const QString file = folder + "output";
     const struct
     {
@@ -287,7 +265,7 @@ TEST(KeptFile, AFileThatNobodyMayWriteIsReadOnlyForRootToo)
                 replaceFile(file, replace, "new");
                 EXPECT_EQ(readFile(file), "new");
             }
-            EXPECT_EQ(entriesOf(folder), QStringList{"output"});
+            EXPECT_EQ(entriesOf(folder.path()), QStringList{"output"});
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "NimbFileUtils.h"
 #include "NimbZipFile.h"
+#include "TestFolders.h"
 #include "TestLimits.h"
 #include "TestSupport.h"
 
@@ -74,9 +75,9 @@ void makeDeepTree(const QString& folder, int levels)
     ::close(current);
 }
 
-/// Where the folder that a removal is about to go up from is moved, as another program could move it, the next time
-/// that it does; null when none is.
-std::atomic<const char*> moveBeforeGoingUp = nullptr;
+/// The folder that another program moves, as soon as a removal has opened it, and where it goes; null when none is.
+std::atomic<const char*> movedName = nullptr;
+std::atomic<const char*> movedTo = nullptr;
 
 } // namespace
 
@@ -92,26 +93,32 @@ extern "C" int openat(int folder, const char* path, int flags, ...)
         mode = static_cast<mode_t>(va_arg(arguments, int));
         va_end(arguments);
     }
-    if (std::strcmp(path, "..") == 0) {
-        if (const char* target = moveBeforeGoingUp.exchange(nullptr)) {
-            const QByteArray self = QFile::encodeName(QFile::symLinkTarget("/proc/self/fd/" + QString::number(folder)));
-            EXPECT_EQ(::rename(self.constData(), target), 0) << self.constData();
-        }
+    const int opened = system(folder, path, flags, mode);
+    if (const char* name = movedName; opened >= 0 && name && std::strcmp(path, name) == 0) {
+        const QByteArray self = QFile::encodeName(QFile::symLinkTarget("/proc/self/fd/" + QString::number(opened)));
+        EXPECT_EQ(::rename(self.constData(), movedTo.exchange(nullptr)), 0) << self.constData();
+        movedName = nullptr;
     }
-    return system(folder, path, flags, mode);
+    return opened;
 }
 
 TEST(Removal, GoesBackUpOnlyToTheFolderThatItCameFrom)
 {
     const QString folder = makeWorkingFolder();
     writeFile(folder + "tree/in/file", "ours");
+    writeFile(folder + "tree/in/deeper/file", "ours");
+    writeFile(folder + "tree/other/file", "ours");
     writeFile(folder + "elsewhere/notes", "the user's");
+    // While the removal is in it, "in" is moved out of the tree, into a folder of the user's.
     const QByteArray target = QFile::encodeName(folder + "elsewhere/in");
-    moveBeforeGoingUp = target.constData();
+    movedTo = target.constData();
+    movedName = "in";
     EXPECT_NO_THROW(deleteTree(folder + "tree"));
-    EXPECT_EQ(moveBeforeGoingUp.load(), nullptr) << "the folder was not moved";
+    ASSERT_EQ(movedName.load(), nullptr) << "the removal never opened the folder to be moved";
+
     EXPECT_FALSE(QFileInfo::exists(folder + "tree"));
-    // What was moved is out of the tree, and stays where it went, as what was there before.
+    // What was moved stays where it went, whatever the removal took from it meanwhile, and so does all beside it.
+    EXPECT_EQ(entriesOf(folder + "elsewhere"), (QStringList{"in", "notes"}));
     EXPECT_TRUE(QFileInfo(folder + "elsewhere/in").isDir());
     EXPECT_EQ(readFile(folder + "elsewhere/notes"), "the user's");
 }

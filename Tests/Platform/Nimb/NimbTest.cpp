@@ -3,6 +3,7 @@
 #include "NimbLocale.h"
 #include "NimbStrUtils.h"
 #include "NimbZipFile.h"
+#include "TestFolders.h"
 #include "TestLimits.h"
 #include "TestStandIns.h"
 #include "TestSupport.h"
@@ -30,35 +31,6 @@
 using testing::AllOf;
 using testing::HasSubstr;
 using testing::Not;
-
-namespace {
-
-std::atomic<const char*> unwritableName = nullptr;
-
-/// While it lives, the system answers that an entry of that name may not be written, as it does for a read-only file
-/// to anyone but root.
-class Unwritable
-{
-public:
-    explicit Unwritable(const char* name) { unwritableName = name; }
-    ~Unwritable() { unwritableName = nullptr; }
-    Q_DISABLE_COPY_MOVE(Unwritable)
-};
-
-} // namespace
-
-// As the removal stand-in (TestStandIns.h), for the question whether a file may be written.
-extern "C" int faccessat(int folder, const char* name, int mode, int flags)
-{
-    using Access = int (*)(int, const char*, int, int);
-    static const auto system = reinterpret_cast<Access>(::dlsym(RTLD_NEXT, "faccessat"));
-    const char* const refused = unwritableName;
-    if (refused && (mode & W_OK) != 0 && std::strcmp(name, refused) == 0) {
-        errno = EACCES;
-        return -1;
-    }
-    return system(folder, name, mode, flags);
-}
 
 TEST(Numbers, ReadBackFromTheirText)
 {
@@ -406,17 +378,6 @@ TEST(Files, ARemovalTakesALinkAwayAndNeverWhatItPointsTo)
 
 namespace {
 
-/// A folder outside the working folders, where the files that a program takes from outside lie.
-class OutsideFolder
-{
-public:
-    QString operator+(const char* name) const { return m_folder.path() + u'/' + QString::fromUtf8(name); }
-    QString operator+(const QString& name) const { return m_folder.path() + u'/' + name; }
-
-private:
-    QTemporaryDir m_folder;
-};
-
 void link(const QString& file, const QString& name)
 {
     ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(name).constData()), 0);
@@ -459,26 +420,6 @@ TEST(Files, ADurableWriteNeverReplacesAnInputUnlessItIsWrittenBackUnderItsOwnNam
     }
     EXPECT_EQ(readFile(folder + "input"), "edited");
     EXPECT_EQ(readFile(folder + "hard"), "input") << "the rename replaces only the name";
-}
-
-TEST(Files, AWriteBackWaitsForAnotherAndThenHoldsTheFileThatTookItsPlace)
-{
-    const OutsideFolder folder;
-    const QString file = folder + "edited";
-    writeFile(file, "0");
-    std::atomic<bool> waited = false;
-    std::optional<NimbWriteBack> first(std::in_place, file);
-    std::thread second([&] {
-        const NimbWriteBack writeBack(file, [&](NimbLockHolder) { waited = true; });
-        const QByteArray read = readInputFile(file);
-        writeFileDurably(file, read + "2");
-    });
-    while (!waited)
-        std::this_thread::yield();
-    writeFileDurably(file, readInputFile(file) + "1");
-    first.reset();
-    second.join();
-    EXPECT_EQ(readFile(file), "012");
 }
 
 TEST(Files, AWriteBackKeepsTheFileThatAnotherProgramPutInItsPlaceMeanwhile)

@@ -1,9 +1,11 @@
 #include "NimbFileUtils.h"
 #include "QuillDescription.h"
+#include "TestPackages.h"
 #include "TestProjects.h"
 #include "TestStandIns.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 using testing::AllOf;
 using testing::HasSubstr;
@@ -11,20 +13,25 @@ using testing::Not;
 
 TEST(Dump, AFailureToRemoveWhatItUnpackedNamesTheFile)
 {
-    const QString file = packed(sample("approved"), "a.quill6");
-    // The dump unpacks into the next working folder of this process: a file there that cannot go makes its removal
-    // fail.
-    const QString last = makeWorkingFolder();
-    const QString root = extractFilePath(last.chopped(1));
-    const QString next = root + QString::number(extractFileName(last.chopped(1)).toInt() + 1) + u'/';
-    writeFile(next + "kept", "");
+    // The package holds an entry that cannot go, wherever the dump unpacks it, so its removal fails.
+    const QString file = altered(packed(sample("approved"), "a.quill6"),
+                                 [](const QString& folder) { writeFile(folder + "kept.txt", "kept"); });
+    const QString root = extractFilePath(makeWorkingFolder().chopped(1));
+    const auto keptCopies = [&] { return findFilesRecursively(root).filter(QRegularExpression("/kept\\.txt$")); };
+    const QStringList before = keptCopies();
     std::string failure;
     {
-        const Unremovable kept("kept");
+        const Unremovable kept("kept.txt");
         failure = failureOf([&] { QuillDescription::dump(file); });
     }
-    EXPECT_TRUE(fileExists(next + "kept"));
-    deleteTree(next);
     EXPECT_THAT(failure, AllOf(HasSubstr((file + ": its unpacked copy: cannot remove: ").toStdString()),
                                Not(HasSubstr(": : "))));
+    // The copy that could not go is the dump's: the rest of it went.
+    QStringList left = keptCopies();
+    for (const QString& copy : before)
+        left.removeOne(copy);
+    ASSERT_EQ(left.size(), 1) << left.join(", ").toStdString();
+    const QString unpacked = extractFilePath(left.first());
+    EXPECT_EQ(filesBelow(unpacked), QStringList{"kept.txt"});
+    deleteTree(unpacked);
 }
