@@ -212,31 +212,9 @@ bool isReadOnly(const struct stat& file)
     return (file.st_mode & kAnyoneWrites) == 0;
 }
 
-NimbException readOnlyRefusal(const QString& path)
-{
-    const QString cause = QStringLiteral("is read-only");
-    return NimbException(path + QStringLiteral(": ") + cause, {.role = roleOf(path, NimbFileRole::Output),
-                                                               .file = path,
-                                                               .entry = {},
-                                                               .cause = cause,
-                                                               .error = 0,
-                                                               .writing = true});
-}
-
 NimbWriteFailure notRegularFailure(const QString& path)
 {
     return NimbWriteFailure(path, QStringLiteral("it is not a regular file"), roleOf(path, NimbFileRole::Output));
-}
-
-NimbException changedMeanwhileFailure(const QString& path)
-{
-    const QString cause = QStringLiteral("has been replaced since it was read, and the edit would overwrite it");
-    return NimbException(path + QStringLiteral(": ") + cause, {.role = roleOf(path, NimbFileRole::Output),
-                                                               .file = path,
-                                                               .entry = {},
-                                                               .cause = cause,
-                                                               .error = 0,
-                                                               .writing = true});
 }
 
 /// The file that a replace without a lock replaces, open by its place alone for its checks and what it keeps, so that
@@ -299,7 +277,7 @@ Target targetOf(const QString& path)
         if (!target.folderIdentity || !(*target.folderIdentity == writeBack->folderIdentity))
             throw folderMovedFailure(path);
         if (name != writeBack->name)
-            throw changedMeanwhileFailure(path);
+            throw changedMeanwhile(path, "replaced");
         checkHeldFileStands(*writeBack, path, false);
     }
     return target;
@@ -316,7 +294,7 @@ void checkReplaceable(int replaced, const Target& target, const QString& path)
     // The rename needs only the folder's permission, but a file that its owner made read-only is kept as it is: one
     // that nobody may write even for root, who may write anything, as `rm` asks before it removes such a file.
     if (isReadOnly(existing))
-        throw readOnlyRefusal(path);
+        throw outputRefusal(path, QStringLiteral("is read-only"));
     if (::faccessat(target.place(), target.name.constData(), W_OK, AT_EACCESS) != 0)
         throw writeFailure(path);
 }

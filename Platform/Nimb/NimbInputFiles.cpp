@@ -43,9 +43,7 @@ NimbException sharingRefusal(const QString& output, const QString& input, NimbSh
         sharing == NimbSharing::HardLink
             ? QStringLiteral("is a hard link to the input %1, and the output needs a name of its own").arg(input)
             : QStringLiteral("is another name for the input %1, which the output would replace").arg(input);
-    return NimbException(
-        output + QStringLiteral(": ") + cause,
-        {.role = NimbFileRole::Output, .file = output, .entry = {}, .cause = cause, .error = 0, .writing = true});
+    return outputRefusal(output, cause);
 }
 
 std::vector<NimbKnownFile> readInputs()

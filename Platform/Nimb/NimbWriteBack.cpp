@@ -88,19 +88,6 @@ struct WriteBackEntry
 std::mutex writeBacksMutex;
 std::map<int, WriteBackEntry> writeBacks;
 
-NimbException outputFailure(const QString& output, const QString& cause, int error = 0)
-{
-    return NimbException(
-        output + QStringLiteral(": ") + cause,
-        {.role = NimbFileRole::Output, .file = output, .entry = {}, .cause = cause, .error = error, .writing = true});
-}
-
-NimbException changedMeanwhile(const QString& output, const char* change)
-{
-    return outputFailure(output,
-                         QStringLiteral("has been %1 since it was read, and the edit would overwrite it").arg(change));
-}
-
 /// A duplicate of `descriptor` for the caller, which stays open if the write-back ends meanwhile.
 NimbDescriptor duplicateOf(int descriptor)
 {
@@ -308,7 +295,7 @@ void checkHeldFileStands(const NimbHeldFile& held, const QString& output, bool c
     const std::optional<NimbFileStatus> now =
         statusOf(held.folder.get(), held.name.constData(), AT_SYMLINK_NOFOLLOW, output);
     if (!now)
-        throw outputFailure(output,
+        throw outputRefusal(output,
                             QStringLiteral("has been moved or removed since it was read, and the edit is not written"));
     if (!(now->identity == held.identity))
         throw changedMeanwhile(output, "replaced");
@@ -321,14 +308,20 @@ void checkHeldFileStands(const NimbHeldFile& held, const QString& output, bool c
     int error = 0;
     const QByteArray digest = digestOfFile(held.file.get(), error);
     if (error != 0)
-        throw outputFailure(output, QStringLiteral("cannot read it again: ") + systemCause(error), error);
+        throw outputRefusal(output, QStringLiteral("cannot read it again: ") + systemCause(error), error);
     if (digest != *held.digest)
         throw changedMeanwhile(output, "changed");
 }
 
+NimbException changedMeanwhile(const QString& output, const char* change)
+{
+    return outputRefusal(output,
+                         QStringLiteral("has been %1 since it was read, and the edit would overwrite it").arg(change));
+}
+
 NimbException folderMovedFailure(const QString& output)
 {
-    return outputFailure(output, QStringLiteral("its folder has been moved or replaced since it was read"));
+    return outputRefusal(output, QStringLiteral("its folder has been moved or replaced since it was read"));
 }
 
 void checkReplacedSparesInputs(int folder, const QByteArray& name, const QString& output, const NimbHeldFile* writeBack)

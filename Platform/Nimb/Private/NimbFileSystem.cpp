@@ -41,6 +41,16 @@ NimbException fileFailure(const QString& path, const char* action, const QString
                           .writing = outside == NimbFileRole::Output});
 }
 
+NimbException outputRefusal(const QString& path, const QString& cause, int error)
+{
+    return NimbException(path + QStringLiteral(": ") + cause, {.role = roleOf(path, NimbFileRole::Output),
+                                                               .file = path,
+                                                               .entry = {},
+                                                               .cause = cause,
+                                                               .error = error,
+                                                               .writing = true});
+}
+
 NimbWriteFailure writeFailure(const QString& path, int error, const QString& action)
 {
     return NimbWriteFailure(path, systemCause(error), roleOf(path, NimbFileRole::Output), error, action);

@@ -24,6 +24,9 @@ NimbFileRole roleOf(const QString& path, NimbFileRole outside);
 NimbException fileFailure(const QString& path, const char* action, const QString& cause, NimbFileRole outside,
                           int error = 0);
 
+/// A refusal to change `path` for `cause`, a reason of the program's own rather than the system's.
+NimbException outputRefusal(const QString& path, const QString& cause, int error = 0);
+
 /// The system's reason `error` for a failure to write or make `path`.
 NimbWriteFailure writeFailure(const QString& path, int error = errno,
                               const QString& action = QStringLiteral("cannot write"));

@@ -61,6 +61,8 @@ std::optional<NimbHeldFile> writeBackOf(const QString& output);
 /// `compareBytes` by its bytes too, which a write at the same size within the same tick of the clock leaves unseen).
 void checkHeldFileStands(const NimbHeldFile& held, const QString& output, bool compareBytes);
 
+/// The write-back's file has been `change`d ("replaced", "changed") by another program since it was read.
+NimbException changedMeanwhile(const QString& output, const char* change);
 /// The refusal of a write-back whose output no longer leads to the folder that held the file when it was read.
 NimbException folderMovedFailure(const QString& output);
 

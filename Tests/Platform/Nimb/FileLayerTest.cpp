@@ -1,3 +1,4 @@
+#include "InputReaders.h"
 #include "NimbFileUtils.h"
 #include "TestSupport.h"
 
@@ -104,12 +105,6 @@ bool endsAtOnce(Action&& action)
     return false;
 }
 
-QByteArray readInWriteBack(const QString& path)
-{
-    const NimbWriteBack writeBack(path);
-    return readInputFile(path);
-}
-
 } // namespace
 
 // Stand-ins for the whole test program; each hands on to the system's own, or the standard library's, as long as no
@@ -185,16 +180,7 @@ TEST(Inputs, AFileThatIsRegularButCannotBeReadAtOnceIsRefusedAtOnceAndNamed)
     const QString link = folder.path() + QStringLiteral("/link to the log");
     writeFile(file, "content");
     ASSERT_TRUE(QFile::link(file, link));
-    const struct
-    {
-        const char* what;
-        QByteArray (*read)(const QString&);
-    } readers[] = {
-        {"an input", readInputFile},
-        {"a file of the program's own", readFile},
-        {"an input written back", readInWriteBack},
-    };
-    for (const auto& reader : readers) {
+    for (const InputReader& reader : kInputReaders) {
         for (const QString& path : {file, link}) {
             SCOPED_TRACE(std::string(reader.what) + ": " + path.toStdString());
             const WaitingFile waiting(file);

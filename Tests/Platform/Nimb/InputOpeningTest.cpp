@@ -1,3 +1,4 @@
+#include "InputReaders.h"
 #include "NimbDescriptor.h"
 #include "NimbFileUtils.h"
 #include "TestFolders.h"
@@ -39,12 +40,6 @@ bool endsAtOnce(const QString& pipe, Action&& action)
     return false;
 }
 
-QByteArray readInWriteBack(const QString& path)
-{
-    const NimbWriteBack writeBack(path);
-    return readInputFile(path);
-}
-
 } // namespace
 
 TEST(Inputs, APipeADeviceOrAFolderIsRefusedAtOnceUnreadHoweverItIsReached)
@@ -55,16 +50,7 @@ TEST(Inputs, APipeADeviceOrAFolderIsRefusedAtOnceUnreadHoweverItIsReached)
     ASSERT_TRUE(QFile::link(pipe, folder + "link to the pipe"));
     ASSERT_TRUE(QFile::link("/dev/null", folder + "link to a device"));
     forceDirectories(folder + "folder");
-    const struct
-    {
-        const char* what;
-        QByteArray (*read)(const QString&);
-    } readers[] = {
-        {"an input", readInputFile},
-        {"a file of the program's own", readFile},
-        {"an input written back", readInWriteBack},
-    };
-    for (const auto& reader : readers) {
+    for (const InputReader& reader : kInputReaders) {
         for (const QString& file :
              {pipe, folder + "link to the pipe", folder + "link to a device", folder + "folder"}) {
             SCOPED_TRACE(std::string(reader.what) + ": " + file.toStdString());

@@ -2,6 +2,7 @@
 
 #include "NimbFileUtils.h"
 #include "SystemStandIns.h"
+#include "TestFolders.h"
 #include "TestSupport.h"
 
 #include <QFile>

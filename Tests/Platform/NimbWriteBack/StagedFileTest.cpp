@@ -3,6 +3,7 @@
 
 #include "NimbFileUtils.h"
 #include "SystemStandIns.h"
+#include "TestFolders.h"
 #include "TestSupport.h"
 
 using testing::MatchesRegex;

@@ -1,7 +1,5 @@
 #include "SystemStandIns.h"
 
-#include <QDir>
-
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -56,11 +54,6 @@ Calls::~Calls()
 Calls& calls()
 {
     return current ? **current : defaults;
-}
-
-QStringList entriesOf(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
 }
 
 extern "C" {

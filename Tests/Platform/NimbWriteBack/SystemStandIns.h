@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QString>
-#include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <functional>
 #include <string>
@@ -44,17 +43,3 @@ struct Calls
 
 /// The calls that a test has set; defaults while no Calls lives.
 Calls& calls();
-
-/// A folder outside the working folders, where the user's files lie.
-class OutsideFolder
-{
-public:
-    QString operator+(const char* name) const { return m_folder.path() + u'/' + QString::fromUtf8(name); }
-    QString path() const { return m_folder.path(); }
-
-private:
-    QTemporaryDir m_folder;
-};
-
-/// The entries of the folder, hidden ones too, by name.
-QStringList entriesOf(const QString& folder);
