@@ -60,8 +60,9 @@ public:
         static const bool canLinkUnnamed = ::access("/proc/self/fd", F_OK) == 0;
         if (canLinkUnnamed) {
             m_descriptor.reset(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, kNewFileMode));
-            if (!m_descriptor.isOpen() && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-                throw writeFailure(path);
+            const int error = m_descriptor.isOpen() ? 0 : errno;
+            if (error != 0 && error != EOPNOTSUPP && error != EISDIR && error != EINVAL)
+                throw writeFailure(path, error);
         }
         if (m_descriptor.isOpen())
             return;
@@ -173,8 +174,8 @@ private:
         }
         if (::renameat2(m_folder, m_name.constData(), m_folder, target.constData(), RENAME_NOREPLACE) == 0)
             return;
-        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-            throw takenFailure(errno);
+        if (const int error = errno; error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
+            throw takenFailure(error);
         // A file system without such a rename, as over a network, may still link a second name, which fails where one
         // exists; the short name then goes, and where it cannot, it is a second name of the whole new file.
         if (::linkat(m_folder, m_name.constData(), m_folder, target.constData(), 0) == 0) {
@@ -182,8 +183,8 @@ private:
             m_name.clear();
             return;
         }
-        if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
-            throw takenFailure(errno);
+        if (const int error = errno; error != EPERM && error != EOPNOTSUPP && error != EMLINK)
+            throw takenFailure(error);
         // One that has neither: the name was free a moment ago, which is all that it can tell.
         if (::faccessat(m_folder, target.constData(), F_OK, AT_SYMLINK_NOFOLLOW) == 0)
             throw takenFailure(EEXIST);
@@ -223,9 +224,10 @@ NimbDescriptor replacedFile(int folder, const QByteArray& name, const QString& p
 {
     NimbDescriptor file(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     // A name that leads to no file: the write that follows says why.
-    exists = file.isOpen() || (errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG);
-    if (exists && !file.isOpen())
-        throw writeFailure(path, errno, QStringLiteral("cannot read what it keeps"));
+    const int error = file.isOpen() ? 0 : errno;
+    exists = error == 0 || (error != ENOENT && error != ENOTDIR && error != ENAMETOOLONG);
+    if (exists && error != 0)
+        throw writeFailure(path, error, QStringLiteral("cannot read what it keeps"));
     return file;
 }
 
@@ -233,8 +235,9 @@ NimbDescriptor replacedFile(int folder, const QByteArray& name, const QString& p
 void syncFolder(int folder, const QString& path)
 {
     // A file system that cannot sync a folder (EINVAL) has no more to give; the name is as safe as it can be made.
-    if (::fsync(folder) != 0 && errno != EINVAL)
-        throw writeFailure(path, errno, QStringLiteral("written, but its folder could not be synced"));
+    const int error = ::fsync(folder) == 0 ? 0 : errno;
+    if (error != 0 && error != EINVAL)
+        throw writeFailure(path, error, QStringLiteral("written, but its folder could not be synced"));
 }
 
 /// Where a write puts its file: the folder that the path leads to, or for a write-back the one that held its file when
@@ -267,10 +270,11 @@ Target targetOf(const QString& path)
         throw writeFailure(path, EISDIR);
     target.name = name;
     target.folder.reset(::open(folderOrCurrent(folderPart), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!target.folder.isOpen() && target.writeBack && (errno == ENOENT || errno == ENOTDIR))
+    const int openError = target.folder.isOpen() ? 0 : errno;
+    if (target.writeBack && (openError == ENOENT || openError == ENOTDIR))
         throw folderMovedFailure(path);
-    if (!target.folder.isOpen())
-        throw writeFailure(path);
+    if (openError != 0)
+        throw writeFailure(path, openError);
     target.folderIdentity = identityOf(target.folder.get(), path);
     if (const std::optional<NimbHeldFile>& writeBack = target.writeBack) {
         // The edit goes into the file that it read, in the folder that held it then, or nowhere.

@@ -158,10 +158,11 @@ QByteArray digestOfFile(int descriptor, int& error)
     QByteArray chunk(kChunk, Qt::Uninitialized);
     for (off_t offset = 0;;) {
         const ssize_t got = ::pread(descriptor, chunk.data(), static_cast<size_t>(chunk.size()), offset);
-        if (got < 0 && errno == EINTR)
+        const int cause = got < 0 ? errno : 0;
+        if (cause == EINTR)
             continue;
-        if (got < 0) {
-            error = errno;
+        if (cause != 0) {
+            error = cause;
             return {};
         }
         if (got == 0)
@@ -236,10 +237,10 @@ NimbDescriptor lockedFile(int folder, const QByteArray& name, const QString& pat
                 onWait(holderOf(file.get(), markedName));
             told = true;
             int result = 0;
-            while ((result = ::flock(file.get(), LOCK_EX)) != 0 && errno == EINTR) {
+            while ((result = ::flock(file.get(), LOCK_EX) == 0 ? 0 : errno) == EINTR) {
             }
             if (result != 0)
-                throw lockFailure(path, errno, role);
+                throw lockFailure(path, result, role);
         }
         // A holder until now may have put a new file in its place, which is the one to lock.
         const std::optional<NimbFileIdentity> locked = identityOf(file.get(), path);

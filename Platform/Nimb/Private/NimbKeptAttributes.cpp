@@ -72,8 +72,8 @@ QByteArray readGrowing(const std::function<ssize_t(char*, size_t)>& read, int& e
             bytes.truncate(static_cast<int>(got));
             return bytes;
         }
-        if (errno != ERANGE) {
-            error = errno;
+        if (const int cause = errno; cause != ERANGE) {
+            error = cause;
             return {};
         }
     }
@@ -137,10 +137,9 @@ void keepAttributes(const std::map<QByteArray, QByteArray>& attributes, int writ
         }
     }
     // A new file takes the list that its folder gives, which the old one may not have had.
-    if (!attributes.contains(kAccessList) && ::fremovexattr(written, kAccessList) != 0 && errno != ENODATA &&
-        errno != ENOTSUP) {
-        const int error = errno;
-        throw writeFailure(path, error, QStringLiteral("cannot keep ") + whatIs(kAccessList));
+    if (!attributes.contains(kAccessList) && ::fremovexattr(written, kAccessList) != 0) {
+        if (const int error = errno; error != ENODATA && error != ENOTSUP)
+            throw writeFailure(path, error, QStringLiteral("cannot keep ") + whatIs(kAccessList));
     }
 }
 
