@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -72,7 +73,7 @@ namespace {
 /// well, without reaping the child, which stays QProcess's to reap.
 std::optional<int> normalEnd(QProcess& host)
 {
-    constexpr int kSliceMs = 1000;
+    constexpr int kSliceMs = 20; // so that the end is seen within moments, as a test of its timing needs
     for (int waited = 0; waited < kPatienceMs; waited += kSliceMs) {
         if (host.waitForFinished(kSliceMs))
             return host.exitStatus() == QProcess::NormalExit ? std::optional(host.exitCode()) : std::nullopt;
@@ -164,6 +165,22 @@ NobodysHost::NobodysHost(const QString& folder) : m_folder(folder)
     forceDirectories(m_folder + "/tmp");
     for (const auto& [path, mode] : {std::pair{m_copy.path(), 0755}, {m_folder, 0777}, {m_folder + "/tmp", 0777}})
         EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << std::strerror(errno);
+    m_environment.insert("LD_LIBRARY_PATH", m_copy.path() + "/lib"); // the copy's own, as the host names the build's
+    // A sanitizer that cannot read its suppressions ends the program before it starts.
+    static const QRegularExpression suppressions(QStringLiteral("suppressions=([^ :]+)"));
+    int copies = 0;
+    for (const char* variable : {"ASAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        QString options = qEnvironmentVariable(variable);
+        for (QRegularExpressionMatchIterator found = suppressions.globalMatch(options); found.hasNext();) {
+            const QRegularExpressionMatch named = found.next();
+            const QString copy = m_copy.path() + QStringLiteral("/suppressions-%1").arg(++copies);
+            EXPECT_TRUE(QFile::copy(named.captured(1), copy)) << "cannot copy " << named.captured(1).toStdString();
+            EXPECT_EQ(::chmod(QFile::encodeName(copy).constData(), 0644), 0) << std::strerror(errno);
+            options.replace(named.captured(0), "suppressions=" + copy);
+        }
+        if (copies > 0)
+            m_environment.insert(variable, options);
+    }
 }
 
 QString NobodysHost::cannotRun() const
@@ -202,9 +219,7 @@ HostRun NobodysHost::run(const QStringList& arguments) const
 {
     NobodysProcess host;
     host.setWorkingDirectory(m_folder);
-    // The copy's own libraries, as the ones that the host names lie in the build.
-    startHostProgram(host, m_copy.path() + "/bin/tarn-host", arguments, m_folder + "/tmp",
-                     {{"LD_LIBRARY_PATH", m_copy.path() + "/lib"}});
+    startHostProgram(host, m_copy.path() + "/bin/tarn-host", arguments, m_folder + "/tmp", m_environment);
     const std::optional<int> status = normalEnd(host);
     HostRun run{status.value_or(-1), host.readAllStandardOutput().toStdString(),
                 host.readAllStandardError().toStdString()};

@@ -44,7 +44,8 @@ QString madeByHost(const QStringList& arguments, const QString& fileName = QStri
 
 /// The host as the user and group that own nothing run it, in `folder`, which it opens to all, with a TMPDIR of its own
 /// there. The build may lie in a folder that only its owner may enter (a home of mode 0700), so the host, its libraries
-/// and its templates are copied into a folder of mode 0755 below TMPDIR, whence it runs.
+/// and its templates are copied into a folder of mode 0755 below TMPDIR, whence it runs; so are the suppressions that
+/// a sanitizer's options name.
 class NobodysHost
 {
 public:
@@ -58,4 +59,5 @@ public:
 private:
     QString m_folder;
     QTemporaryDir m_copy;
+    QMap<QString, QString> m_environment;
 };
