@@ -122,6 +122,10 @@ TEST(SignalWhileWriting, ASignalAtAnyMomentOfAWriteBackLeavesTheFileAsItWasOrSay
 {
     const QString audit = madeByHost({"generate", packed(projectOf({oneItemUnit(1)}), "a.quill6")});
     const QByteArray before = readFile(audit);
+    // The thread sanitizer sleeps for a second as the program ends, which would be most of a run, and a signal then
+    // comes once the output is written for good.
+    const QMap<QString, QString> quickEnd{
+        {"TSAN_OPTIONS", qEnvironmentVariable("TSAN_OPTIONS") + " atexit_sleep_ms=0"}};
     // The shortest of a few runs, so that the moments lie within a run even when the first ones are slow.
     qint64 runMs = std::numeric_limits<qint64>::max();
     for (int run = 0; run < 3; ++run) {
@@ -129,7 +133,7 @@ TEST(SignalWhileWriting, ASignalAtAnyMomentOfAWriteBackLeavesTheFileAsItWasOrSay
         writeFile(file, before);
         QElapsedTimer clock;
         clock.start();
-        ASSERT_EQ(runHost(deleteItem(file)).status, 0);
+        ASSERT_EQ(runHost(deleteItem(file), quickEnd).status, 0);
         runMs = std::min(runMs, clock.elapsed());
     }
 
@@ -140,7 +144,7 @@ TEST(SignalWhileWriting, ASignalAtAnyMomentOfAWriteBackLeavesTheFileAsItWasOrSay
     for (int moment = 0; moment < kMoments; ++moment) {
         const QString file = makeWorkingFolder() + "audit.tarn6";
         writeFile(file, before);
-        const HostRun run = signalled(deleteItem(file), {}, [&](QProcess& host) {
+        const HostRun run = signalled(deleteItem(file), quickEnd, [&](QProcess& host) {
             host.waitForFinished(static_cast<int>(std::max<qint64>(1, runMs * moment / kMoments)));
         });
         SCOPED_TRACE(std::to_string(moment) + ": " + (std::stringstream() << run).str());
