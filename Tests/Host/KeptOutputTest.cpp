@@ -83,11 +83,9 @@ TEST(KeptOutput, AnEditOfAFileThatAnotherProgramWritesIntoMeanwhileFailsAndKeeps
 
 TEST(KeptOutput, AReplacedFileKeepsItsOwnerGroupAccessListAndUserAttributes)
 {
-    if (const QString why = cannotGiveFilesAway(); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
     const QString folder = makeWorkingFolder();
     ASSERT_TRUE(keepsAttributes(folder));
-    const TestOwnership shared{kNobody, kNoGroup, 0640};
+    const TestOwnership shared = givableOwnership(0640);
     const QMap<QByteArray, QByteArray> attributes{{"user.note", "the team's"},
                                                   {kAccessList, accessListWith(kNobody + 1, 04, 0640)}};
     for (const Replacing& replacing : replacings(folder)) {

@@ -54,6 +54,13 @@ QString cannotGiveFilesAway()
     return ::geteuid() == 0 ? QString() : QStringLiteral("only root may give a file to another user");
 }
 
+TestOwnership givableOwnership(mode_t mode)
+{
+    if (cannotGiveFilesAway().isEmpty())
+        return {kNobody, kNoGroup, mode};
+    return {::geteuid(), ::getegid(), mode};
+}
+
 TestOwnership ownershipOf(const QString& path)
 {
     struct stat status = {};

@@ -33,6 +33,9 @@ std::ostream& operator<<(std::ostream& stream, const TestOwnership& ownership);
 
 /// Why this process may not give a file to another user, as the tests of owners and groups do; empty for root.
 QString cannotGiveFilesAway();
+/// An owner, group and mode of a file that its writer may give it: another user's and group where the writer may give a
+/// file away (as root), else the writer's own; for a test of what a replace keeps, which holds for both.
+TestOwnership givableOwnership(mode_t mode);
 
 TestOwnership ownershipOf(const QString& path);
 void setOwnership(const QString& path, const TestOwnership& ownership);

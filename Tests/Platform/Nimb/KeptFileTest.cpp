@@ -103,13 +103,11 @@ TEST(KeptFile, AWriteBackKeepsTheFileThatAnotherProgramChangedInPlaceMeanwhile)
 
 TEST(KeptFile, AReplaceKeepsTheOwnerGroupAccessListAndUserAttributesOfTheFile)
 {
-    if (const QString why = cannotGiveFilesAway(); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
     const OutsideFolder folder;
     ASSERT_TRUE(keepsAttributes(folder.path()));
     // The folder gives its own list to the files made in it, which a replaced file does not take.
     setAttribute(folder.path(), kDefaultList, accessListWith(kNobody, 07, 0770));
-    const TestOwnership shared{kNobody, kNoGroup, 0640};
+    const TestOwnership shared = givableOwnership(0640);
     const QByteArray readerList = accessListWith(kNobody + 1, 04, 0640);
     const struct
     {
@@ -240,8 +238,6 @@ TEST(KeptFile, AWriterThatMayNotGiveTheFileItsOwnerFailsNamingItAndKeepsTheFile)
 
 TEST(KeptFile, AFileThatNobodyMayWriteIsReadOnlyForRootToo)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "shows what root is refused, whom the modes of a file do not stop";
     const OutsideFolder folder;
     const QString file = folder + "output";
     const struct
@@ -254,6 +250,10 @@ TEST(KeptFile, AFileThatNobodyMayWriteIsReadOnlyForRootToo)
     };
     for (const Replace replace : {Replace::WriteBack, Replace::ExistingOutput}) {
         for (const auto& c : cases) {
+            // A mode that keeps its owner from reading or writing the file stops any writer but root before its
+            // check of the mode: what this shows of them is what root is refused, and what it may do.
+            if (::geteuid() != 0 && (c.mode & S_IRWXU & ~S_IXUSR) != (S_IRUSR | S_IWUSR) && !c.isReadOnly)
+                continue;
             SCOPED_TRACE(c.mode);
             writeFile(file, "old");
             ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
