@@ -250,9 +250,11 @@ TEST(KeptFile, AFileThatNobodyMayWriteIsReadOnlyForRootToo)
     };
     for (const Replace replace : {Replace::WriteBack, Replace::ExistingOutput}) {
         for (const auto& c : cases) {
-            // A mode that keeps its owner from reading or writing the file stops any writer but root before its
-            // check of the mode: what this shows of them is what root is refused, and what it may do.
-            if (::geteuid() != 0 && (c.mode & S_IRWXU & ~S_IXUSR) != (S_IRUSR | S_IWUSR) && !c.isReadOnly)
+            // A mode that keeps its owner from reading the file, or from writing one that others may write, stops
+            // any writer but root before the check of the mode: what those show is what root is refused, and may do.
+            const bool ownerReads = (c.mode & S_IRUSR) != 0;
+            const bool ownerWrites = (c.mode & S_IWUSR) != 0;
+            if (::geteuid() != 0 && !(ownerReads && (c.isReadOnly || ownerWrites)))
                 continue;
             SCOPED_TRACE(c.mode);
             writeFile(file, "old");
